@@ -1,0 +1,20 @@
+// Reading a Navigator bookmark file: a tag scanner that looks for four tag openings and
+// takes names, addresses and titles out of the raw text. Nothing is decoded.
+#pragma once
+#include <cstddef>
+#include <string_view>
+#include <vector>
+#include "NodeTree.h"
+
+// The reader's input: the file's bytes, then the end mark 0x1A and a 0 byte.
+std::vector<char> MakeNavigatorBuffer(std::string_view fileBytes);
+
+// Scans `text` (`fileLength` bytes of file, then the two end bytes, as MakeNavigatorBuffer
+// lays them out) and inserts the folders, bookmarks and addresses under `parent` through
+// `sink`, in file order. Writes 0 bytes into `text` where pieces end. Never reads or writes
+// outside the fileLength + 2 bytes, and keeps no recursion: nesting depth costs heap only.
+void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeSink& sink);
+
+// Convenience for tools and tests: makes the buffer, inserts the store root
+// "Navigator Bookmarks" at the top level and reads the file under it.
+void ReadNavigatorFile(std::string_view fileBytes, NodeSink& sink);
