@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ErrorNumbers.h"
-#include "Settings.h"
+#include "SettingsBytes.h"
 #include "TextCompare.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Encoding of the settings value, independent of the host's byte order.
-#include "Settings.h"
+#include "SettingsBytes.h"
 
 std::array<unsigned char, 4> SettingsBytes(const SettingsValue& value) {
     return {static_cast<unsigned char>(value.languageBase & 0xFF),

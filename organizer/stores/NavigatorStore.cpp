@@ -1,0 +1,114 @@
+// SaveNavigatorStore: the whole bookmark file is rewritten after each change.
+#include "NavigatorStore.h"
+
+#include <string>
+
+#include "AppState.h"
+#include "ErrorNumbers.h"
+#include "NavigatorWriter.h"
+#include "Nodes.h"
+#include "Panes.h"
+#include "Texts.h"
+#include "Unique.h"
+
+namespace {
+
+constexpr int kStoreCreateFailedText = 108;
+
+int LastErrorNumber() { return ErrorNumberOf(GetLastError()); }
+
+// The folder part of `path`, for the temporary file; "." when it has none.
+std::string FolderOf(const std::string& path) {
+    std::string::size_type slash = path.find_last_of("\\/");
+    if (slash == std::string::npos) return ".";
+    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+    return path.substr(0, slash);
+}
+
+// Fails the way opening the store for writing would: a read-only, locked or missing-folder
+// store is reported before anything is written.
+bool CheckWritable(const char* path, DWORD* attributes) {
+    *attributes = GetFileAttributesA(path);
+    if (*attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND;  // a new file is fine; a missing folder is not
+    }
+    UniqueFile probe(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(probe);
+}
+
+}  // namespace
+
+bool WriteNavigatorStoreFile(HWND tree, const char* path, int* errorNumber) {
+    DWORD oldAttributes = INVALID_FILE_ATTRIBUTES;
+    if (!CheckWritable(path, &oldAttributes)) {
+        *errorNumber = LastErrorNumber();
+        return false;
+    }
+
+    char temporary[MAX_PATH + 16] = "";
+    if (!GetTempFileNameA(FolderOf(path).c_str(), "tvl", 0, temporary)) {
+        *errorNumber = LastErrorNumber();
+        return false;
+    }
+
+    bool written = false;
+    DWORD error = ERROR_SUCCESS;
+    {
+        UniqueFile file(CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
+            TreeSource source(tree);
+            auto out = [&](std::string_view bytes) {
+                while (!bytes.empty()) {
+                    DWORD done = 0;
+                    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                   &done, nullptr) ||
+                        done == 0) {
+                        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_WRITE_FAULT);
+                        return false;
+                    }
+                    bytes.remove_prefix(done);
+                }
+                return true;
+            };
+            written = WriteNavigatorFile(source, source.FirstChild(kNoNode), out) &&
+                      FlushFileBuffers(file.get());
+            if (!written) error = GetLastError();
+            if (!CloseHandle(file.release()) && written) {
+                written = false;
+                error = GetLastError();
+            }
+        } else {
+            error = GetLastError();
+        }
+    }
+
+    if (written) {
+        // Keep what the user set on the old file (hidden, archive) on the new one.
+        if (oldAttributes != INVALID_FILE_ATTRIBUTES) {
+            SetFileAttributesA(temporary, oldAttributes & (FILE_ATTRIBUTE_HIDDEN |
+                                                           FILE_ATTRIBUTE_ARCHIVE |
+                                                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
+        }
+        if (MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        error = GetLastError();
+    }
+    SetFileAttributesA(temporary, FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(temporary);
+    *errorNumber = ErrorNumberOf(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
+    return false;
+}
+
+bool SaveNavigatorStore() {
+    BookmarkPane* pane = PaneOfStore(StoreNavigator);
+    if (!pane) return false;
+    int errorNumber = 0;
+    if (WriteNavigatorStoreFile(pane->tree, pane->storePath, &errorNumber)) return true;
+    std::string message = FormatText(kStoreCreateFailedText, pane->storePath);
+    showError(message.c_str(), errorNumber);
+    return false;
+}

@@ -1,0 +1,112 @@
+// InsertNode, CompareNodes and reading nodes back out of the tree-view control.
+#include "Nodes.h"
+
+#include <cstring>
+#include <vector>
+
+#include "NodeKind.h"
+#include "TextCompare.h"
+
+namespace {
+constexpr int kCompareTextSize = MAX_PATH;  // sorting looks at the first 259 characters
+constexpr int kFirstTextSize = 512;
+}  // namespace
+
+HTREEITEM InsertNode(HWND tree, HTREEITEM parent, const char* text, int kind) {
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    TVITEMA& item = insert.item;
+    item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    item.pszText = const_cast<char*>(text);
+    item.iImage = kind;
+    item.iSelectedImage = kind + 1;
+    if (parent == TVI_ROOT) {
+        item.mask |= TVIF_STATE;
+        item.state |= TVIS_EXPANDED;
+        item.stateMask |= TVIS_EXPANDED;
+    }
+    if (kind == Folder || kind == StoreRoot) {
+        item.mask |= TVIF_STATE;
+        item.state |= TVIS_BOLD;
+        item.stateMask |= TVIS_BOLD;
+    }
+    auto handle = reinterpret_cast<HTREEITEM>(
+        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    if (!handle) return nullptr;
+
+    TVITEMA data{};
+    data.mask = TVIF_PARAM;
+    data.hItem = handle;
+    data.lParam = reinterpret_cast<LPARAM>(handle);
+    SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+    return handle;
+}
+
+int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM tree) {
+    char firstText[kCompareTextSize] = "";
+    char secondText[kCompareTextSize] = "";
+    TVITEMA a{};
+    a.mask = TVIF_TEXT | TVIF_IMAGE;
+    a.hItem = reinterpret_cast<HTREEITEM>(first);
+    a.pszText = firstText;
+    a.cchTextMax = kCompareTextSize;
+    TVITEMA b = a;
+    b.hItem = reinterpret_cast<HTREEITEM>(second);
+    b.pszText = secondText;
+    auto treeWindow = reinterpret_cast<HWND>(tree);
+    SendMessageA(treeWindow, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&a));
+    SendMessageA(treeWindow, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&b));
+
+    if (a.iImage == Folder && b.iImage != Folder) return -1;
+    if (b.iImage == Folder && a.iImage != Folder) return 1;
+    return CompareTexts(firstText, secondText);
+}
+
+int GetNodeKind(HWND tree, HTREEITEM item) {
+    TVITEMA data{};
+    data.mask = TVIF_IMAGE;
+    data.hItem = item;
+    if (!item || !SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data))) return -1;
+    return data.iImage;
+}
+
+std::string GetNodeText(HWND tree, HTREEITEM item) {
+    // The control copies at most the buffer size less one; grow until the text fits with
+    // room to spare (a multi-byte character may be dropped whole at the cut).
+    std::vector<char> buffer(kFirstTextSize);
+    for (;;) {
+        buffer[0] = '\0';
+        TVITEMA data{};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = buffer.data();
+        data.cchTextMax = static_cast<int>(buffer.size());
+        if (!SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data))) return {};
+        const char* text = data.pszText ? data.pszText : "";
+        std::size_t length = strnlen(text, buffer.size());
+        if (length + 4 < buffer.size()) return std::string(text, length);
+        buffer.assign(buffer.size() * 2, '\0');
+    }
+}
+
+NodeRef TreeSink::Insert(NodeRef parent, std::string_view text, int kind) {
+    text_.assign(text.data(), text.size());
+    HTREEITEM parentItem = parent == kNoNode ? TVI_ROOT : ItemOf(parent);
+    return RefOf(InsertNode(tree_, parentItem, text_.c_str(), kind));
+}
+
+NodeRef TreeSource::FirstChild(NodeRef node) const {
+    if (node == kNoNode) return RefOf(TreeView_GetRoot(tree_));
+    return RefOf(TreeView_GetChild(tree_, ItemOf(node)));
+}
+
+NodeRef TreeSource::NextSibling(NodeRef node) const {
+    return RefOf(TreeView_GetNextSibling(tree_, ItemOf(node)));
+}
+
+int TreeSource::Kind(NodeRef node) const { return GetNodeKind(tree_, ItemOf(node)); }
+
+void TreeSource::Text(NodeRef node, std::string& out) const {
+    out = GetNodeText(tree_, ItemOf(node));
+}

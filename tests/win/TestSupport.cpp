@@ -1,0 +1,188 @@
+// Test helpers; see TestSupport.h.
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "AppState.h"
+#include "MemTree.h"
+#include "Nodes.h"
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        if (done()) return true;
+        if (GetTickCount() - start > timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+namespace {
+thread_local MessageBoxCatcher* activeCatcher = nullptr;
+
+std::string WindowText(HWND window) {
+    int length = GetWindowTextLengthA(window);
+    std::string text(length + 1, '\0');
+    GetWindowTextA(window, text.data(), length + 1);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
+std::string ClassOf(HWND window) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+}  // namespace
+
+MessageBoxCatcher::MessageBoxCatcher(int answer)
+    : hook_(SetWindowsHookExA(WH_CBT, Hook, nullptr, GetCurrentThreadId())), answer_(answer) {
+    activeCatcher = this;
+}
+
+MessageBoxCatcher::~MessageBoxCatcher() {
+    UnhookWindowsHookEx(hook_);
+    activeCatcher = nullptr;
+}
+
+LRESULT CALLBACK MessageBoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam) {
+    MessageBoxCatcher* self = activeCatcher;
+    if (code == HCBT_ACTIVATE && self) {
+        auto dialog = reinterpret_cast<HWND>(wParam);
+        if (ClassOf(dialog) == "#32770") {
+            Box box;
+            box.caption = WindowText(dialog);
+            HWND answerButton = nullptr;
+            for (HWND child = GetWindow(dialog, GW_CHILD); child;
+                 child = GetWindow(child, GW_HWNDNEXT)) {
+                std::string kind = ClassOf(child);
+                if (kind == "Static") {
+                    std::string text = WindowText(child);
+                    if (!text.empty()) box.text = text;
+                } else if (kind == "Button" && IsWindowVisible(child)) {
+                    box.buttons.push_back(WindowText(child));
+                    if (GetDlgCtrlID(child) == self->answer_) answerButton = child;
+                }
+            }
+            self->boxes_.push_back(box);
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(self->answer_, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(answerButton));
+        }
+    }
+    return CallNextHookEx(self ? self->hook_ : nullptr, code, wParam, lParam);
+}
+
+ScratchFolder::ScratchFolder() {
+    char base[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, base);
+    static int counter = 0;
+    for (;;) {
+        path_ = std::string(base) + "tavotest-" + std::to_string(GetCurrentProcessId()) + "-" +
+                std::to_string(++counter);
+        if (CreateDirectoryA(path_.c_str(), nullptr)) break;
+    }
+}
+
+static void RemoveTree(const std::string& path) {
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name == "." || name == "..") continue;
+            std::string full = path + "\\" + name;
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(full);
+            } else {
+                DeleteFileA(full.c_str());
+            }
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryA(path.c_str());
+}
+
+ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
+
+std::vector<std::string> ScratchFolder::Names() const {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((path_ + "\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = entry.cFileName;
+            if (name != "." && name != "..") names.push_back(name);
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TreeWindow::TreeWindow() {
+    InitCommonControls();
+    frame_ = CreateWindowExA(0, "STATIC", "tree test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                             400, 500, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    tree_ = CreateWindowExA(0, WC_TREEVIEWA, "",
+                            WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES |
+                                TVS_LINESATROOT | TVS_EDITLABELS,
+                            0, 0, 380, 460, frame_, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+TreeWindow::~TreeWindow() { DestroyWindow(frame_); }
+
+std::string ReadWholeFile(const std::string& path) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD done = 0;
+    if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
+    CloseHandle(file);
+    bytes.resize(done);
+    return bytes;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD done = 0;
+    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+              done == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+static void DumpLevel(HWND tree, HTREEITEM item, int depth, std::string& out) {
+    for (; item; item = TreeView_GetNextSibling(tree, item)) {
+        out += std::to_string(depth) + "\t" + std::to_string(GetNodeKind(tree, item)) + "\t";
+        AppendEscaped(out, GetNodeText(tree, item));
+        out += "\n";
+        DumpLevel(tree, TreeView_GetChild(tree, item), depth + 1, out);
+    }
+}
+
+std::string DumpTree(HWND tree) {
+    std::string out;
+    DumpLevel(tree, TreeView_GetRoot(tree), 0, out);
+    return out;
+}
+
+std::string ProgramFolder() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder = path;
+    return folder.substr(0, folder.find_last_of('\\'));
+}
+
+void UseTestResources(unsigned short languageBase) {
+    app.instance = GetModuleHandleA(nullptr);
+    app.languageBase = languageBase;
+}

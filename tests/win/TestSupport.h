@@ -1,0 +1,78 @@
+// Helpers for the Windows tests: waiting by pumping messages, catching message boxes,
+// scratch folders, and a window with a real tree-view control.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Pumps this thread's messages until `done` holds or `timeoutMs` passes.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+
+// Catches every message box this thread shows while it lives, records it and answers it
+// by pressing `answer` (IDOK, IDYES, ...).
+class MessageBoxCatcher {
+public:
+    struct Box {
+        std::string caption;
+        std::string text;
+        std::vector<std::string> buttons;
+    };
+    explicit MessageBoxCatcher(int answer = IDOK);
+    ~MessageBoxCatcher();
+    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
+    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
+
+    const std::vector<Box>& boxes() const { return boxes_; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
+    HHOOK hook_;
+    int answer_;
+    std::vector<Box> boxes_;
+};
+
+// A fresh, empty folder for the test, removed with everything in it afterwards.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+    // The names in the folder, sorted.
+    std::vector<std::string> Names() const;
+
+private:
+    std::string path_;
+};
+
+// A top-level test window holding one tree-view control.
+class TreeWindow {
+public:
+    TreeWindow();
+    ~TreeWindow();
+    TreeWindow(const TreeWindow&) = delete;
+    TreeWindow& operator=(const TreeWindow&) = delete;
+    HWND tree() const { return tree_; }
+    HWND frame() const { return frame_; }
+
+private:
+    HWND frame_;
+    HWND tree_;
+};
+
+std::string ReadWholeFile(const std::string& path);
+bool WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// One line per node as MemTree::Dump writes it, read from the tree-view control.
+std::string DumpTree(HWND tree);
+
+// The folder that holds the test program (and the programs it tests).
+std::string ProgramFolder();
+
+// Points the organizer's text lookups at this test program's own resources.
+void UseTestResources(unsigned short languageBase = 1000);
