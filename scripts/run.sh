@@ -20,6 +20,8 @@ rm -rf "$stores"
 mkdir -p "$stores"
 cp -r demo/Favorites "$stores/Favorites"
 cp demo/bookmark.htm "$stores/bookmark.htm"
+# git keeps no empty folders; the demo's placeholders are not part of the store.
+find "$stores/Favorites" -name .keep -delete
 
 headless=""
 if [ -z "${DISPLAY:-}" ] || ! xdotool getdisplaygeometry >/dev/null 2>&1; then

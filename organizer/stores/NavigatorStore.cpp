@@ -8,12 +8,11 @@
 #include "NavigatorWriter.h"
 #include "Nodes.h"
 #include "Panes.h"
+#include "ResourceIds.h"
 #include "Texts.h"
 #include "Unique.h"
 
 namespace {
-
-constexpr int kStoreCreateFailedText = 108;
 
 int LastErrorNumber() { return ErrorNumberOf(GetLastError()); }
 
@@ -108,7 +107,7 @@ bool SaveNavigatorStore() {
     if (!pane) return false;
     int errorNumber = 0;
     if (WriteNavigatorStoreFile(pane->tree, pane->storePath, &errorNumber)) return true;
-    std::string message = FormatText(kStoreCreateFailedText, pane->storePath);
+    std::string message = FormatText(TXT_STORE_CREATE_FAILED, pane->storePath);
     showError(message.c_str(), errorNumber);
     return false;
 }

@@ -84,7 +84,9 @@ TEST_F(FrameTest, BusyCursorOverTheFrameWhileAStoreLoads) {
                                         reinterpret_cast<WPARAM>(window_.frame()),
                                         MAKELPARAM(c.hit, WM_MOUSEMOVE));
         EXPECT_EQ(GetCursor() == busy, c.busyCursor) << "hit " << c.hit;
-        if (c.busyCursor) EXPECT_EQ(result, 0);
+        if (c.busyCursor) {
+            EXPECT_EQ(result, 0);
+        }
     }
     app.busyCount = 0;
     SetCursor(arrow);
