@@ -32,6 +32,16 @@ tavo_prefix() {
     fi
     touch "$WINEPREFIX/.tavo-configured"
   fi
+  if [ "${2:-}" = "virtual-desktop" ]; then
+    # Start the desktop now, away from any caller's pipes: started by the first test that
+    # opens a window it would inherit ctest's pipe and make ctest wait seconds per test.
+    wine explorer /desktop=Default,1024x768 >/dev/null 2>&1 &
+    local i
+    for i in $(seq 1 50); do
+      xdotool search --name 'Wine desktop' >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+  fi
 }
 
 # tavo_xvfb: starts a private X server and exports DISPLAY.

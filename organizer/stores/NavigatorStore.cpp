@@ -32,6 +32,12 @@ bool CheckWritable(const char* path, DWORD* attributes) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND;  // a new file is fine; a missing folder is not
     }
+    // Windows refuses to write a read-only file to anyone; Wine lets root do it. The user
+    // marked it read-only: respect that everywhere.
+    if (*attributes & FILE_ATTRIBUTE_READONLY) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
     UniqueFile probe(CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return static_cast<bool>(probe);

@@ -57,6 +57,10 @@ int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM tree) {
     auto treeWindow = reinterpret_cast<HWND>(tree);
     SendMessageA(treeWindow, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&a));
     SendMessageA(treeWindow, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&b));
+    // A text longer than the buffer may come back without its terminator (Wine fills the
+    // buffer to the last byte).
+    firstText[kCompareTextSize - 1] = '\0';
+    secondText[kCompareTextSize - 1] = '\0';
 
     if (a.iImage == Folder && b.iImage != Folder) return -1;
     if (b.iImage == Folder && a.iImage != Folder) return 1;

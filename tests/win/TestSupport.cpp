@@ -64,7 +64,7 @@ LRESULT CALLBACK MessageBoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam)
                 if (kind == "Static") {
                     std::string text = WindowText(child);
                     if (!text.empty()) box.text = text;
-                } else if (kind == "Button" && IsWindowVisible(child)) {
+                } else if (kind == "Button" && (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE)) {
                     box.buttons.push_back(WindowText(child));
                     if (GetDlgCtrlID(child) == self->answer_) answerButton = child;
                 }
