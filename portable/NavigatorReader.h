@@ -15,6 +15,11 @@ std::vector<char> MakeNavigatorBuffer(std::string_view fileBytes);
 // outside the fileLength + 2 bytes, and keeps no recursion: nesting depth costs heap only.
 void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeSink& sink);
 
+// Inserts the store root "Navigator Bookmarks" at the top level and reads the file under it
+// from `buffer`, laid out as MakeNavigatorBuffer does (a loader that reads the file straight
+// into such a buffer saves a copy). Writes into the buffer.
+void ReadNavigatorBuffer(std::vector<char>& buffer, NodeSink& sink);
+
 // Convenience for tools and tests: makes the buffer, inserts the store root
 // "Navigator Bookmarks" at the top level and reads the file under it.
 void ReadNavigatorFile(std::string_view fileBytes, NodeSink& sink);
