@@ -45,7 +45,8 @@ if [ -z "$headless" ]; then
   exit 0
 fi
 
-wine "$exe" &
+# Xvfb has no window manager: a Wine desktop window gives the organizer its frame.
+wine explorer /desktop=Tavolink,1024x768 "$exe" >/dev/null 2>&1 &
 organizer=$!
 for _ in $(seq 1 100); do
   xdotool search --name '^Tavolink$' >/dev/null 2>&1 && break

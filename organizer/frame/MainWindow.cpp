@@ -9,6 +9,7 @@
 #include "AppState.h"
 #include "NodeKind.h"
 #include "Nodes.h"
+#include "Panes.h"
 #include "ResourceIds.h"
 #include "Settings.h"
 
@@ -63,6 +64,7 @@ LRESULT Frame_OnCreate(HWND window) {
     readSettings();
     InitCommonControls();
     app.splitterCursor = LoadCursorA(app.instance, MAKEINTRESOURCEA(IDC_SPLITTER));
+    createPanes(window);
 
     UpdateWindow(window);
     // Without STARTF_USESHOWWINDOW the value is not set by the starter and would hide us.

@@ -1,4 +1,5 @@
-// The per-pane record each tree window carries as its user data.
+// The per-pane record each tree window carries as its user data, and the windows that lay
+// the two panes out: status bar, pane container, splitter frame and caption strip.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -22,6 +23,9 @@ struct BookmarkPane {
     HTREEITEM dropItem;
     HIMAGELIST dragCursors;
     HIMAGELIST dragImage;
+    // Raised by each new load of the pane; a loader whose load is no longer the newest
+    // inserts nothing more.
+    LONG loadGeneration;
 };
 
 inline BookmarkPane* PaneOf(HWND tree) {
@@ -31,3 +35,19 @@ inline BookmarkPane* PaneOf(HWND tree) {
 
 // The pane that holds `kind`: the left one if it does, otherwise the right one.
 BookmarkPane* PaneOfStore(int kind);
+
+// The pane captions, also the store roots' texts; the same in every language.
+inline constexpr char kFavoritesCaption[] = "Internet Explorer Bookmarks";
+inline constexpr char kNavigatorCaption[] = "Navigator Bookmarks";
+
+// Builds the status bar, pane container, splitter frame, caption strip and both panes.
+void createPanes(HWND mainWindow);
+
+// Creates a pane's tree window with its record and starts loading its store.
+HWND createPane(const char* caption, int storeKind, int side, HWND parent);
+
+// Exchanges the two panes and stores the new order.
+void swapPanes();
+
+// Moves a pane's tree to its place (the tree window's own WM_SIZE).
+void PlacePane(HWND tree);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "AppState.h"
+#include "MainWindow.h"
 #include "MemTree.h"
 #include "Nodes.h"
 
@@ -185,4 +186,96 @@ std::string ProgramFolder() {
 void UseTestResources(unsigned short languageBase) {
     app.instance = GetModuleHandleA(nullptr);
     app.languageBase = languageBase;
+}
+
+RegistryValue::RegistryValue(HKEY root, const char* key, const char* name, const std::string& value)
+    : root_(root), key_(key), name_(name) {
+    HKEY handle;
+    if (RegCreateKeyA(root_, key_.c_str(), &handle) != ERROR_SUCCESS) return;
+    char old[4096];
+    DWORD size = sizeof old;
+    DWORD type = 0;
+    if (RegQueryValueExA(handle, name_.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(old),
+                         &size) == ERROR_SUCCESS &&
+        type == REG_SZ) {
+        hadOld_ = true;
+        old_.assign(old, strnlen(old, size));
+    }
+    RegSetValueExA(handle, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+    RegCloseKey(handle);
+}
+
+RegistryValue::~RegistryValue() {
+    HKEY handle;
+    if (RegOpenKeyA(root_, key_.c_str(), &handle) != ERROR_SUCCESS) return;
+    if (hadOld_) {
+        RegSetValueExA(handle, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(old_.c_str()),
+                       static_cast<DWORD>(old_.size() + 1));
+    } else {
+        RegDeleteValueA(handle, name_.c_str());
+    }
+    RegCloseKey(handle);
+}
+
+void DeleteRegistryTree(HKEY root, const char* key) {
+    HKEY handle;
+    if (RegOpenKeyA(root, key, &handle) == ERROR_SUCCESS) {
+        char child[MAX_PATH];
+        while (RegEnumKeyA(handle, 0, child, MAX_PATH) == ERROR_SUCCESS) {
+            DeleteRegistryTree(handle, child);
+        }
+        RegCloseKey(handle);
+    }
+    RegDeleteKeyA(root, key);
+}
+
+namespace {
+constexpr char kShellFolders[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr char kBookmarkList[] = "Software\\Netscape\\Netscape Navigator\\Bookmark List";
+
+std::string PrepareStores(const ScratchFolder& folder,
+                          const std::vector<std::pair<std::string, std::string>>& favorites,
+                          const std::string& navigator) {
+    CreateDirectoryA((folder / "Favorites").c_str(), nullptr);
+    for (const auto& [name, url] : favorites) {
+        WriteWholeFile(folder / ("Favorites\\" + name), "[InternetShortcut]\r\nURL=" + url + "\r\n");
+    }
+    WriteWholeFile(folder / "bookmark.htm", navigator);
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, "Software\\Netscape\\Netscape Navigator\\Users");
+    return folder / "Favorites";
+}
+}  // namespace
+
+OrganizerWindow::OrganizerWindow(const std::vector<std::pair<std::string, std::string>>& favorites,
+                                 const std::string& navigator)
+    : favoritesValue_(HKEY_CURRENT_USER, kShellFolders, "Favorites",
+                      PrepareStores(folder_, favorites, navigator)),
+      navigatorValue_(HKEY_CURRENT_USER, kBookmarkList, "File Location", folder_ / "bookmark.htm") {
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    RegisterMainClass(instance);  // fails harmlessly when an earlier test registered it
+    CreateMainWindow(instance);
+    if (app.mainWindow) MoveWindow(app.mainWindow, 20, 20, 800, 600, TRUE);
+    WaitUntilLoaded();
+}
+
+OrganizerWindow::~OrganizerWindow() {
+    if (app.mainWindow && IsWindow(app.mainWindow)) DestroyWindow(app.mainWindow);
+    // Let the loaders notice the trees are gone, and drop the quit message.
+    PumpUntil([] { return !IsBusy(); }, 5000);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+HWND OrganizerWindow::window() const { return app.mainWindow; }
+
+bool OrganizerWindow::WaitUntilLoaded(DWORD timeoutMs) const {
+    return PumpUntil(
+        [] {
+            return !IsBusy() && app.leftTree && TreeView_GetRoot(app.leftTree) && app.rightTree &&
+                   TreeView_GetRoot(app.rightTree);
+        },
+        timeoutMs);
 }

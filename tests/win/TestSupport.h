@@ -76,3 +76,44 @@ std::string ProgramFolder();
 
 // Points the organizer's text lookups at this test program's own resources.
 void UseTestResources(unsigned short languageBase = 1000);
+
+// Sets a registry string value for the test's lifetime and restores what was there before.
+class RegistryValue {
+public:
+    RegistryValue(HKEY root, const char* key, const char* name, const std::string& value);
+    ~RegistryValue();
+    RegistryValue(const RegistryValue&) = delete;
+    RegistryValue& operator=(const RegistryValue&) = delete;
+
+private:
+    HKEY root_;
+    std::string key_, name_, old_;
+    bool hadOld_ = false;
+};
+
+// Removes a registry key for the test's lifetime (it is not restored: tests own these keys).
+void DeleteRegistryTree(HKEY root, const char* key);
+
+// The organizer's main window, created in this process on stores the test lays out: a
+// Favorites folder and a Navigator file in a scratch folder, found through the registry
+// as the organizer finds them. Waits until both stores are loaded.
+class OrganizerWindow {
+public:
+    // `favorites`: file name -> URL for shortcut files; `navigator`: the bookmark file.
+    OrganizerWindow(const std::vector<std::pair<std::string, std::string>>& favorites,
+                    const std::string& navigator);
+    ~OrganizerWindow();
+    OrganizerWindow(const OrganizerWindow&) = delete;
+    OrganizerWindow& operator=(const OrganizerWindow&) = delete;
+
+    HWND window() const;
+    const ScratchFolder& folder() const { return folder_; }
+    std::string favoritesPath() const { return folder_ / "Favorites"; }
+    std::string navigatorPath() const { return folder_ / "bookmark.htm"; }
+    bool WaitUntilLoaded(DWORD timeoutMs = 15000) const;
+
+private:
+    ScratchFolder folder_;
+    RegistryValue favoritesValue_;
+    RegistryValue navigatorValue_;
+};

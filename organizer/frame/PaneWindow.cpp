@@ -1,0 +1,213 @@
+// PaneProc: what the organizer adds to each tree-view control.
+#include "PaneWindow.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "AppState.h"
+#include "NodeKind.h"
+#include "Nodes.h"
+#include "Panes.h"
+#include "StoreLoading.h"
+
+namespace {
+
+constexpr COLORREF kFolderEditColour = RGB(160, 0, 0);
+constexpr COLORREF kAddressEditColour = RGB(0, 0, 255);
+
+LRESULT CallTree(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto own = reinterpret_cast<WNDPROC>(GetClassLongPtrA(tree, GCLP_WNDPROC));
+    return CallWindowProcA(own, tree, message, wParam, lParam);
+}
+
+// The caption strip part that carries this pane's caption.
+WPARAM CaptionPart(HWND tree) {
+    BookmarkPane* pane = PaneOf(tree);
+    return pane && pane->side == SideLeft ? 1 : 3;
+}
+
+void SetStatusText(const char* text) {
+    if (app.statusBar) SendMessageA(app.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+}
+
+LRESULT Pane_OnGetText(HWND tree, WPARAM size, char* buffer) {
+    if (!app.captionStrip || size == 0 || !buffer) return 0;
+    WPARAM part = CaptionPart(tree);
+    int length = LOWORD(SendMessageA(app.captionStrip, SB_GETTEXTLENGTHA, part, 0));
+    // The control copies the whole part; never more than the caller's buffer holds.
+    std::vector<char> whole(length + 1, '\0');
+    SendMessageA(app.captionStrip, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(whole.data()));
+    WPARAM copied = static_cast<WPARAM>(length) < size ? length : size - 1;
+    memcpy(buffer, whole.data(), copied);
+    buffer[copied] = '\0';
+    return copied;
+}
+
+HWND OtherTree(HWND tree) { return tree == app.leftTree ? app.rightTree : app.leftTree; }
+
+bool Pane_OnKeyDown(HWND tree, WPARAM key) {
+    HTREEITEM selected = TreeView_GetSelection(tree);
+    switch (key) {
+    case VK_TAB:
+        SetFocus(OtherTree(tree));
+        return true;
+    case VK_RETURN:
+        if (selected) {
+            int kind = GetNodeKind(tree, selected);
+            SendMessageA(tree, WM_KEYDOWN, VK_RIGHT, 0);
+            if (kind == Address) {
+                app.currentItem = selected;
+                SendMessageA(tree, WM_COMMAND, kCmdOpen, 0);
+            }
+        }
+        return true;
+    case VK_SPACE:
+        if (selected) TreeView_Expand(tree, selected, TVE_TOGGLE);
+        return true;
+    case VK_DELETE:
+        if (selected) {
+            int kind = GetNodeKind(tree, selected);
+            if (kind != Folder && kind != Bookmark) {
+                MessageBeep(MB_ICONASTERISK);
+            } else {
+                app.currentItem = selected;
+                SendMessageA(tree, WM_COMMAND, kCmdDelete, 0);
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+void Pane_OnRightButtonDown(HWND tree) {
+    TreeView_SelectItem(app.leftTree, nullptr);
+    TreeView_SelectItem(app.rightTree, nullptr);
+    SetFocus(tree);
+}
+
+void Pane_OnRightButtonUp(HWND tree) {
+    if (IsBusy()) {
+        MessageBeep(0);  // no menu while a store loads
+        return;
+    }
+    TVHITTESTINFO hit{};
+    GetCursorPos(&hit.pt);
+    ScreenToClient(tree, &hit.pt);
+    HTREEITEM item = TreeView_HitTest(tree, &hit);
+    if (item) TreeView_SelectItem(tree, item);
+    app.currentItem = item;
+    // The context menu for currentItem opens here once it exists.
+}
+
+void Refresh(HWND tree) {
+    app.clipboardTree = nullptr;
+    app.clipboardItem = nullptr;
+    app.clipboardIsCut = 0;
+    TreeView_DeleteItem(tree, TVI_ROOT);
+    StartStoreLoad(PaneOf(tree));
+}
+
+// Commands act on currentItem. Open, delete, cut, copy, paste and the two create commands
+// are carried out by the store operations; the tree sees every command afterwards.
+void Pane_OnCommand(HWND tree, int command) {
+    switch (command) {
+    case kCmdRename:
+        SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(app.currentItem));
+        break;
+    case kCmdRefresh:
+        Refresh(tree);
+        break;
+    case kCmdSendToExplorer:
+        SendToBrowser(tree, app.explorerExePath);
+        break;
+    case kCmdSendToNavigator:
+        SendToBrowser(tree, app.navigatorExePath);
+        break;
+    }
+}
+
+LRESULT Pane_OnCtlColorEdit(HWND tree, HDC dc) {
+    BookmarkPane* pane = PaneOf(tree);
+    int image = pane ? pane->editImage : -1;
+    COLORREF colour = image == Folder    ? kFolderEditColour
+                      : image == Address ? kAddressEditColour
+                                         : GetSysColor(COLOR_WINDOWTEXT);
+    SetTextColor(dc, colour);
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
+}  // namespace
+
+void InstallPaneProc(HWND tree) {
+    SetWindowLongPtrA(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaneProc));
+}
+
+void SendToBrowser(HWND tree, const char* program) {
+    HTREEITEM item = app.currentItem;
+    if (!item) return;
+    if (GetNodeKind(tree, item) == Bookmark) item = TreeView_GetChild(tree, item);
+    if (!item) return;
+    std::string commandLine = " " + GetNodeText(tree, item);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    // A browser that cannot be started says nothing: the menu entry of a missing one is off.
+    if (CreateProcessA(program, commandLine.data(), nullptr, nullptr, FALSE,
+                       NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
+LRESULT CALLBACK PaneProc(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        PlacePane(tree);
+        break;
+    case WM_SETFOCUS:
+        if (BookmarkPane* pane = PaneOf(tree)) SetStatusText(pane->storePath);
+        if (app.leftTree) SendMessageA(app.leftTree, TVM_ENDEDITLABELNOW, TRUE, 0);
+        if (app.rightTree) SendMessageA(app.rightTree, TVM_ENDEDITLABELNOW, TRUE, 0);
+        app.focusedTree = tree;
+        break;
+    case WM_KILLFOCUS: {
+        auto next = reinterpret_cast<HWND>(wParam);
+        if (!next || !IsChild(tree, next)) SendMessageA(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
+        SetStatusText("");
+        break;
+    }
+    case WM_SETTEXT:
+        if (!app.captionStrip) return FALSE;
+        return SendMessageA(app.captionStrip, SB_SETTEXTA, CaptionPart(tree), lParam);
+    case WM_GETTEXT:
+        return Pane_OnGetText(tree, wParam, reinterpret_cast<char*>(lParam));
+    case WM_GETTEXTLENGTH:
+        if (!app.captionStrip) return 0;
+        return LOWORD(SendMessageA(app.captionStrip, SB_GETTEXTLENGTHA, CaptionPart(tree), 0));
+    case WM_SETCURSOR:
+        SetCursor(LoadCursor(nullptr, IsBusy() ? IDC_APPSTARTING : IDC_ARROW));
+        return 0;
+    case WM_KEYDOWN:
+        if (Pane_OnKeyDown(tree, wParam)) return 0;
+        break;
+    case WM_CHAR:
+        if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_SPACE) return 0;
+        break;
+    case WM_COMMAND:
+        Pane_OnCommand(tree, LOWORD(wParam));
+        break;
+    case WM_CTLCOLOREDIT:
+        return Pane_OnCtlColorEdit(tree, reinterpret_cast<HDC>(wParam));
+    case WM_RBUTTONDOWN:
+        Pane_OnRightButtonDown(tree);
+        return 1;
+    case WM_RBUTTONUP:
+        Pane_OnRightButtonUp(tree);
+        return 1;
+    case kLoadMessage:
+        return HandleLoadMessage(tree, wParam, lParam);
+    }
+    return CallTree(tree, message, wParam, lParam);
+}

@@ -1,0 +1,142 @@
+// tavo_probe: looks into a running organizer from outside, for the end-to-end tests that
+// drive it with real input. Prints one answer on stdout; exit 0, or 1 when it cannot tell.
+//   tavo_probe window        main window's screen rectangle "x y w h" once it is visible
+//   tavo_probe point SIDE N  screen point "x y" on the label of row N (0-based) of a pane
+//   tavo_probe focus         "left", "right" or "none": which pane has the keyboard focus
+//   tavo_probe status        the status bar's text
+//   tavo_probe cursor        "busy", "arrow" or "other": the cursor shown now
+//   tavo_probe minimize | iconic
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+HWND MainWindow() { return FindWindowA("Tavolink CLASS", nullptr); }
+
+struct Trees {
+    HWND left = nullptr, right = nullptr;
+};
+
+BOOL CALLBACK CollectTree(HWND window, LPARAM lParam) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "SysTreeView32") == 0) {
+        reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(window);
+    }
+    return TRUE;
+}
+
+// The panes by their place on the screen: the left one is the one further left.
+Trees FindTrees(HWND main) {
+    std::vector<HWND> found;
+    EnumChildWindows(main, CollectTree, reinterpret_cast<LPARAM>(&found));
+    Trees trees;
+    if (found.size() != 2) return trees;
+    RECT a{}, b{};
+    GetWindowRect(found[0], &a);
+    GetWindowRect(found[1], &b);
+    bool firstLeft = a.left < b.left;
+    trees.left = firstLeft ? found[0] : found[1];
+    trees.right = firstLeft ? found[1] : found[0];
+    return trees;
+}
+
+BOOL CALLBACK FindStatusBar(HWND window, LPARAM lParam) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, STATUSCLASSNAMEA) == 0 && (GetWindowLongA(window, GWL_STYLE) & SBARS_SIZEGRIP)) {
+        *reinterpret_cast<HWND*>(lParam) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::vector<unsigned char> CursorBits(HCURSOR cursor) {
+    std::vector<unsigned char> bits;
+    ICONINFO info{};
+    if (!cursor || !GetIconInfo(cursor, &info)) return bits;
+    for (HBITMAP bitmap : {info.hbmMask, info.hbmColor}) {
+        if (!bitmap) continue;
+        BITMAP shape{};
+        GetObjectA(bitmap, sizeof shape, &shape);
+        std::vector<unsigned char> part(shape.bmWidthBytes * shape.bmHeight);
+        GetBitmapBits(bitmap, static_cast<LONG>(part.size()), part.data());
+        bits.insert(bits.end(), part.begin(), part.end());
+        DeleteObject(bitmap);
+    }
+    bits.push_back(static_cast<unsigned char>(info.xHotspot));
+    bits.push_back(static_cast<unsigned char>(info.yHotspot));
+    return bits;
+}
+
+int Answer(const std::string& text) {
+    std::printf("%s\n", text.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string what = argc > 1 ? argv[1] : "";
+    HWND main = MainWindow();
+    if (!main) return 1;
+    if (what == "window") {
+        if (!IsWindowVisible(main)) return 1;
+        RECT r{};
+        GetWindowRect(main, &r);
+        return Answer(std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                      std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top));
+    }
+    if (what == "point" && argc > 3) {
+        Trees trees = FindTrees(main);
+        HWND tree = std::string(argv[2]) == "left" ? trees.left : trees.right;
+        if (!tree) return 1;
+        // Items of another process cannot be read, but their rows are evenly spaced.
+        int row = std::atoi(argv[3]);
+        int height = static_cast<int>(SendMessageA(tree, TVM_GETITEMHEIGHT, 0, 0));
+        int indent = static_cast<int>(SendMessageA(tree, TVM_GETINDENT, 0, 0));
+        POINT p{indent * 2 + 20, height * row + height / 2};
+        ClientToScreen(tree, &p);
+        return Answer(std::to_string(p.x) + " " + std::to_string(p.y));
+    }
+    if (what == "focus") {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info)) return 1;
+        Trees trees = FindTrees(main);
+        if (info.hwndFocus && info.hwndFocus == trees.left) return Answer("left");
+        if (info.hwndFocus && info.hwndFocus == trees.right) return Answer("right");
+        if (!info.hwndFocus) return Answer("none");
+        char name[64] = "";
+        GetClassNameA(info.hwndFocus, name, sizeof name);
+        return Answer(std::string("other ") + name);
+    }
+    if (what == "status") {
+        HWND status = nullptr;
+        EnumChildWindows(main, FindStatusBar, reinterpret_cast<LPARAM>(&status));
+        if (!status) return 1;
+        char text[1024] = "";
+        SendMessageA(status, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return Answer(text);
+    }
+    if (what == "cursor") {
+        CURSORINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetCursorInfo(&info)) return 1;
+        std::vector<unsigned char> shown = CursorBits(info.hCursor);
+        if (shown == CursorBits(LoadCursor(nullptr, IDC_APPSTARTING))) return Answer("busy");
+        if (shown == CursorBits(LoadCursor(nullptr, IDC_ARROW))) return Answer("arrow");
+        return Answer("other");
+    }
+    if (what == "minimize") {
+        ShowWindow(main, SW_MINIMIZE);
+        return Answer(IsIconic(main) ? "iconic" : "shown");
+    }
+    if (what == "iconic") return Answer(IsIconic(main) ? "iconic" : "shown");
+    return 1;
+}

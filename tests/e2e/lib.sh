@@ -1,0 +1,87 @@
+# Sourced by the end-to-end tests. They drive the real organizer with real input (xdotool)
+# on the DISPLAY and in the WINEPREFIX of the test command, and look into it with
+# tavo_probe. Arguments of every test: TAVOMAIN_EXE PROBE_EXE.
+set -u
+e2e_tavomain=$1
+e2e_probe=$2
+e2e_failures=0
+e2e_pids=()
+e2e_scratch=$(mktemp -d)
+
+e2e_cleanup() {
+  local pid
+  for pid in "${e2e_pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  rm -rf "$e2e_scratch"
+}
+trap e2e_cleanup EXIT
+
+e2e_winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr '/' '\\')"; }
+
+probe() { wine "$e2e_probe" "$@" 2>/dev/null | tr -d '\r'; }
+
+# check NAME ACTUAL EXPECTED
+check() {
+  if [ "$2" == "$3" ]; then
+    echo "ok: $1"
+  else
+    echo "FAILED: $1: got '$2', expected '$3'"
+    e2e_failures=$((e2e_failures + 1))
+  fi
+}
+
+# wait_for SECONDS COMMAND...: polls until COMMAND succeeds.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -ge $deadline ] && return 1
+    sleep 0.1
+  done
+}
+
+# stores FAVORITES_DIR NAVIGATOR_FILE: points store discovery at them, defaults otherwise.
+stores() {
+  wine reg delete 'HKLM\Software\Netscape\Netscape Navigator\Users' /f >/dev/null 2>&1
+  wine reg delete 'HKLM\Software\Norvane\Tavolink' /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' \
+    /v Favorites /d "$(e2e_winpath "$1")" /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Netscape\Netscape Navigator\Bookmark List' \
+    /v 'File Location' /d "$(e2e_winpath "$2")" /f >/dev/null 2>&1
+}
+
+# demo_stores: a small Favorites folder and Navigator file in the scratch folder.
+demo_stores() {
+  mkdir -p "$e2e_scratch/Favorites/Tech"
+  printf '[InternetShortcut]\r\nURL=http://search.example/\r\n' >"$e2e_scratch/Favorites/Search.url"
+  printf '[InternetShortcut]\r\nURL=http://tech.example/\r\n' >"$e2e_scratch/Favorites/Tech/News.url"
+  printf '<DL><p>\n<DT><A HREF="http://news.example/" ADD_DATE="1">News</A>\n</DL><p>\n' \
+    >"$e2e_scratch/bookmark.htm"
+  stores "$e2e_scratch/Favorites" "$e2e_scratch/bookmark.htm"
+}
+
+window_shown() { [ -n "$(probe window)" ]; }
+
+# start_organizer: starts it and waits for its window; sets organizer_pid.
+start_organizer() {
+  wine "$e2e_tavomain" >/dev/null 2>&1 &
+  organizer_pid=$!
+  e2e_pids+=("$organizer_pid")
+  wait_for 20 window_shown || { echo "FAILED: the organizer's window did not appear"; exit 1; }
+}
+
+# click_row SIDE ROW: a real left click on a pane's row.
+click_row() {
+  local xy
+  xy=$(probe point "$1" "$2")
+  # shellcheck disable=SC2086
+  xdotool mousemove $xy click 1
+}
+
+finish() {
+  if [ "$e2e_failures" -eq 0 ]; then
+    echo "passed"
+    exit 0
+  fi
+  echo "$e2e_failures check(s) failed"
+  exit 1
+}
