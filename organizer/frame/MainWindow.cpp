@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "AppState.h"
+#include "BrowserIcons.h"
+#include "ContextMenu.h"
 #include "NodeKind.h"
+#include "OpenAddress.h"
 #include "Nodes.h"
 #include "Panes.h"
 #include "ResourceIds.h"
@@ -64,7 +67,9 @@ LRESULT Frame_OnCreate(HWND window) {
     readSettings();
     InitCommonControls();
     app.splitterCursor = LoadCursorA(app.instance, MAKEINTRESOURCEA(IDC_SPLITTER));
+    BuildImageList();
     createPanes(window);
+    BuildContextMenu();
 
     UpdateWindow(window);
     // Without STARTF_USESHOWWINDOW the value is not set by the starter and would hide us.
@@ -75,6 +80,7 @@ LRESULT Frame_OnCreate(HWND window) {
 
 void Frame_OnDestroy() {
     if (app.linkCursor) DestroyCursor(app.linkCursor);
+    DeleteFileA(WriteLaunchShortcut(nullptr).c_str());
     if (app.ctl3dModule) {
         CallCtl3d("Ctl3dUnregister");
         FreeLibrary(app.ctl3dModule);
@@ -113,9 +119,30 @@ void Tree_OnDoubleClick(HWND tree) {
     }
 }
 
+// An item is going: nothing may keep its handle (a later item can get the same one).
+// Handles are compared, never data words: copies carry their source's data word.
+void Tree_OnDeleteItem(HTREEITEM item) {
+    if (!item) return;
+    if (app.clipboardItem == item) {
+        app.clipboardItem = nullptr;
+        app.clipboardTree = nullptr;
+        app.clipboardIsCut = 0;
+    }
+    if (app.currentItem == item) app.currentItem = nullptr;
+    if (app.newItem == item) {
+        app.newItem = nullptr;
+        app.newItemTree = nullptr;
+    }
+}
+
 bool Frame_OnNotify(HWND window, NMHDR* header, LRESULT* result) {
     if (header->hwndFrom != app.leftTree && header->hwndFrom != app.rightTree) return false;
     switch (header->code) {
+    case TVN_DELETEITEMA:
+    case TVN_DELETEITEMW:
+        Tree_OnDeleteItem(reinterpret_cast<NMTREEVIEWA*>(header)->itemOld.hItem);
+        *result = 0;
+        return true;
     case NM_DBLCLK:
         Tree_OnDoubleClick(header->hwndFrom);
         *result = DefWindowProcA(window, WM_NOTIFY, header->idFrom,

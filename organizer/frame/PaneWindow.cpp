@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "AppState.h"
+#include "ContextMenu.h"
 #include "NodeKind.h"
 #include "Nodes.h"
+#include "OpenAddress.h"
 #include "Panes.h"
 #include "StoreLoading.h"
+#include "TreePainting.h"
 
 namespace {
 
@@ -98,7 +101,17 @@ void Pane_OnRightButtonUp(HWND tree) {
     HTREEITEM item = TreeView_HitTest(tree, &hit);
     if (item) TreeView_SelectItem(tree, item);
     app.currentItem = item;
-    // The context menu for currentItem opens here once it exists.
+    UpdateContextMenu(item, tree);
+    POINT screen = hit.pt;
+    ClientToScreen(tree, &screen);
+    TrackPopupMenu(app.contextMenu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, tree, nullptr);
+}
+
+// The address of currentItem: its own text, or for a bookmark its address node's.
+std::string CurrentAddress(HWND tree) {
+    HTREEITEM item = app.currentItem;
+    if (item && GetNodeKind(tree, item) == Bookmark) item = TreeView_GetChild(tree, item);
+    return item ? GetNodeText(tree, item) : std::string();
 }
 
 void Refresh(HWND tree) {
@@ -113,6 +126,9 @@ void Refresh(HWND tree) {
 // are carried out by the store operations; the tree sees every command afterwards.
 void Pane_OnCommand(HWND tree, int command) {
     switch (command) {
+    case kCmdOpen:
+        if (app.currentItem) OpenAddress(CurrentAddress(tree).c_str());
+        break;
     case kCmdRename:
         SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(app.currentItem));
         break;
@@ -145,11 +161,8 @@ void InstallPaneProc(HWND tree) {
 }
 
 void SendToBrowser(HWND tree, const char* program) {
-    HTREEITEM item = app.currentItem;
-    if (!item) return;
-    if (GetNodeKind(tree, item) == Bookmark) item = TreeView_GetChild(tree, item);
-    if (!item) return;
-    std::string commandLine = " " + GetNodeText(tree, item);
+    if (!app.currentItem) return;
+    std::string commandLine = " " + CurrentAddress(tree);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -186,6 +199,9 @@ LRESULT CALLBACK PaneProc(HWND tree, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXTLENGTH:
         if (!app.captionStrip) return 0;
         return LOWORD(SendMessageA(app.captionStrip, SB_GETTEXTLENGTHA, CaptionPart(tree), 0));
+    case WM_PAINT:
+        PaintTree(PaneOf(tree), tree);
+        return 0;
     case WM_SETCURSOR:
         SetCursor(LoadCursor(nullptr, IsBusy() ? IDC_APPSTARTING : IDC_ARROW));
         return 0;

@@ -6,6 +6,7 @@
 #include "PaneWindow.h"
 #include "Settings.h"
 #include "StoreLoading.h"
+#include "Toolbar.h"
 
 namespace {
 
@@ -264,8 +265,7 @@ HWND createPane(const char* caption, int storeKind, int side, HWND parent) {
 }
 
 void createPanes(HWND mainWindow) {
-    // The toolbar dialog joins here, before the status bar; until then the layout takes
-    // its height as 0.
+    app.toolbarWindow = CreateToolbar(mainWindow);
     app.statusBar = CreateStatusWindowA(kStatusBarStyle, "", mainWindow, 0);
     SubclassStatus(app.statusBar);
 

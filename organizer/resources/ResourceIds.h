@@ -47,4 +47,28 @@
 #define TXT_TIP_SWAP 801
 #define TXT_TIP_ABOUT 802
 
+/* Toolbar: dialog 800, its buttons (counted up from 0), the headline, and the button
+   pictures 800-805 (button n: 800 + 2n idle, 801 + 2n lit), loaded until one is missing. */
+#define IDD_TOOLBAR 800
+#define IDC_TB_EXIT 0
+#define IDC_TB_SWAP 1
+#define IDC_TB_ABOUT 2
+#define IDC_TB_HEADLINE 850
+#define IDB_TB_EXIT 800
+#define IDB_TB_EXIT_LIT 801
+#define IDB_TB_SWAP 802
+#define IDB_TB_SWAP_LIT 803
+#define IDB_TB_ABOUT 804
+#define IDB_TB_ABOUT_LIT 805
+
+/* About box: dialog 300, its picture (bitmap 308), the two text lines (both 304), the
+   link and the emblem (bitmap 302). */
+#define IDD_ABOUT 300
+#define IDB_ABOUT_EMBLEM 302
+#define IDC_ABOUT_PICTURE 303
+#define IDC_ABOUT_LINES 304
+#define IDC_ABOUT_LINK 305
+#define IDC_ABOUT_EMBLEM 306
+#define IDB_ABOUT_PICTURE 308
+
 #endif

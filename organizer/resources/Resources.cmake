@@ -7,7 +7,24 @@ function(tavo_add_organizer_resources TARGET)
   get_filename_component(pixelart "${src}/../../buildtools/pixelart.py" ABSOLUTE)
   set(out "${CMAKE_CURRENT_BINARY_DIR}/organizer-resources")
   # picture source -> generated file, the names Tavomain.rc refers to
-  set(pictures tavomain.txt=tavomain.ico splitter.txt=splitter.cur linkhand.txt=linkhand.cur)
+  # One picture a line: each area adds its own.
+  set(pictures
+    tavomain.txt=tavomain.ico
+    splitter.txt=splitter.cur
+    linkhand.txt=linkhand.cur
+    exit.txt=exit.bmp
+    exitlit.txt=exitlit.bmp
+    swap.txt=swap.bmp
+    swaplit.txt=swaplit.bmp
+    about.txt=about.bmp
+    aboutlit.txt=aboutlit.bmp
+    emblem.txt=emblem.bmp
+    aboutpicture.txt=aboutpicture.bmp
+    jewel.txt=jewel.bmp
+    jewelmagenta.txt=jewelmagenta.bmp
+    arrow.txt=arrow.bmp
+    arrowgreen.txt=arrowgreen.bmp
+  )
 
   # Generated once per directory: OBJECT_DEPENDS is a property of the .rc source and so
   # shared by every target of a directory, and two targets must not race on one output.
@@ -33,7 +50,9 @@ function(tavo_add_organizer_resources TARGET)
     set_property(DIRECTORY PROPERTY TAVO_ORGANIZER_ART_TARGET ${artTarget})
     # windres has no dependency scanning under Ninja: name everything the .rc pulls in.
     set_property(SOURCE "${src}/Tavomain.rc" PROPERTY OBJECT_DEPENDS
-                 ${generated} "${src}/ResourceIds.h" "${src}/tavomain.manifest")
+                 ${generated} "${src}/ResourceIds.h" "${src}/tavomain.manifest"
+                 "${src}/TreeImages.rc" "${src}/ContextMenu.rc" "${src}/Toolbar.rc"
+                 "${src}/AboutBox.rc")
   endif()
 
   add_dependencies(${TARGET} ${artTarget})

@@ -5,11 +5,17 @@
 //   tavo_probe focus         "left", "right" or "none": which pane has the keyboard focus
 //   tavo_probe status        the status bar's text
 //   tavo_probe cursor        "busy", "arrow" or "other": the cursor shown now
+//   tavo_probe caption SIDE  the caption of the pane on that side
+//   tavo_probe button N      screen point "x y" of toolbar button N (0 Exit, 1 Swap, 2 About)
+//   tavo_probe enabled N     "enabled" or "disabled": toolbar button N
+//   tavo_probe about         "open" or "closed": the about box
+//   tavo_probe link          screen point "x y" of the about box's link
 //   tavo_probe minimize | iconic
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,6 +80,45 @@ std::vector<unsigned char> CursorBits(HCURSOR cursor) {
     return bits;
 }
 
+BOOL CALLBACK FindToolbar(HWND window, LPARAM lParam) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, "#32770") == 0) {
+        *reinterpret_cast<HWND*>(lParam) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+struct AboutSearch {
+    DWORD process;
+    HWND box;
+};
+
+BOOL CALLBACK FindAboutBox(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<AboutSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process && IsWindowVisible(window) && GetDlgItem(window, 305)) {
+        search->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND AboutBox(HWND main) {
+    AboutSearch search{0, nullptr};
+    GetWindowThreadProcessId(main, &search.process);
+    EnumWindows(FindAboutBox, reinterpret_cast<LPARAM>(&search));
+    return search.box;
+}
+
+std::string CentreOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+}
+
 int Answer(const std::string& text) {
     std::printf("%s\n", text.c_str());
     return 0;
@@ -132,6 +177,29 @@ int main(int argc, char** argv) {
         if (shown == CursorBits(LoadCursor(nullptr, IDC_APPSTARTING))) return Answer("busy");
         if (shown == CursorBits(LoadCursor(nullptr, IDC_ARROW))) return Answer("arrow");
         return Answer("other");
+    }
+    if (what == "caption" && argc > 2) {
+        Trees trees = FindTrees(main);
+        HWND tree = std::string(argv[2]) == "left" ? trees.left : trees.right;
+        if (!tree) return 1;
+        char text[256] = "";
+        SendMessageA(tree, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+        return Answer(text);
+    }
+    if ((what == "button" || what == "enabled") && argc > 2) {
+        HWND toolbar = nullptr;
+        EnumChildWindows(main, FindToolbar, reinterpret_cast<LPARAM>(&toolbar));
+        HWND button = toolbar ? GetDlgItem(toolbar, std::atoi(argv[2])) : nullptr;
+        if (!button) return 1;
+        if (what == "enabled") return Answer(IsWindowEnabled(button) ? "enabled" : "disabled");
+        return Answer(CentreOf(button));
+    }
+    if (what == "about") return Answer(AboutBox(main) ? "open" : "closed");
+    if (what == "link") {
+        HWND box = AboutBox(main);
+        HWND link = box ? GetDlgItem(box, 305) : nullptr;
+        if (!link) return 1;
+        return Answer(CentreOf(link));
     }
     if (what == "minimize") {
         ShowWindow(main, SW_MINIMIZE);

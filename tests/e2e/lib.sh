@@ -85,3 +85,18 @@ finish() {
   echo "$e2e_failures check(s) failed"
   exit 1
 }
+
+# click_button N: a real click on toolbar button N (0 Exit, 1 Swap, 2 About).
+click_button() {
+  local xy
+  xy=$(probe button "$1")
+  # shellcheck disable=SC2086
+  xdotool mousemove $xy click 1
+}
+
+# The organizer's launch file, in the prefix's temporary folder.
+launch_file() {
+  local temp
+  temp=$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
+  printf '%s/Tavomain.url' "$(winepath -u "$temp" 2>/dev/null)"
+}

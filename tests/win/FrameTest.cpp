@@ -71,6 +71,44 @@ TEST_F(FrameTest, NotificationsFromOtherWindowsAreNotTaken) {
     EXPECT_EQ(app.currentItem, nullptr);
 }
 
+// Routes the tree's notifications to the main window procedure, as the pane parents do.
+LRESULT CALLBACK ForwardNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY) return MainWindowProc(window, message, wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(FrameTest, DeletedItemsLeaveNoStaleHandles) {
+    SetWindowLongPtrA(window_.frame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ForwardNotify));
+    HTREEITEM other = InsertNode(tree_, root_, "Other", Folder);
+    auto arm = [&](HTREEITEM clip, HTREEITEM current, HTREEITEM fresh) {
+        app.clipboardTree = tree_;
+        app.clipboardItem = clip;
+        app.clipboardIsCut = 1;
+        app.currentItem = current;
+        app.newItemTree = tree_;
+        app.newItem = fresh;
+    };
+    // Deleting a bookmark takes its address too: each item is reported.
+    arm(address_, bookmark_, address_);
+    TreeView_DeleteItem(tree_, bookmark_);
+    EXPECT_EQ(app.clipboardItem, nullptr);
+    EXPECT_EQ(app.clipboardTree, nullptr);
+    EXPECT_EQ(app.clipboardIsCut, 0);
+    EXPECT_EQ(app.currentItem, nullptr);
+    EXPECT_EQ(app.newItem, nullptr);
+    EXPECT_EQ(app.newItemTree, nullptr);
+
+    // Unrelated items stay where they are.
+    arm(folder_, other, folder_);
+    TreeView_DeleteItem(tree_, other);
+    EXPECT_EQ(app.clipboardItem, folder_);
+    EXPECT_EQ(app.currentItem, nullptr);
+    EXPECT_EQ(app.newItem, folder_);
+    TreeView_DeleteItem(tree_, TVI_ROOT);
+    EXPECT_EQ(app.clipboardItem, nullptr);
+    EXPECT_EQ(app.newItem, nullptr);
+}
+
 TEST_F(FrameTest, BusyCursorOverTheFrameWhileAStoreLoads) {
     HCURSOR busy = LoadCursor(nullptr, IDC_APPSTARTING);
     HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);

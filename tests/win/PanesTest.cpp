@@ -290,6 +290,12 @@ TEST_F(PanesTest, SendToStartsTheBrowserWithBlankAndWholeAddress) {
     EXPECT_EQ(ReadWholeFile(record), " " + longAddress);
 }
 
+// Closes the context menu from inside its own modal loop.
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    EndMenu();
+}
+
 TEST_F(PanesTest, RightClickSelectsTheItemUnderTheCursor) {
     OrganizerWindow organizer(kFavorites, kNavigatorFile);
     HWND tree = app.rightTree;
@@ -310,6 +316,7 @@ TEST_F(PanesTest, RightClickSelectsTheItemUnderTheCursor) {
     SendMessageA(tree, WM_RBUTTONDOWN, MK_RBUTTON, 0);
     EXPECT_EQ(TreeView_GetSelection(app.leftTree), nullptr);
     EXPECT_EQ(GetFocus(), tree);
+    SetTimer(nullptr, 0, 50, CloseMenu);
     SendMessageA(tree, WM_RBUTTONUP, 0, 0);
     EXPECT_EQ(TreeView_GetSelection(tree), folder);
     EXPECT_EQ(app.currentItem, folder);

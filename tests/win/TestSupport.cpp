@@ -184,6 +184,7 @@ std::string ProgramFolder() {
 }
 
 void UseTestResources(unsigned short languageBase) {
+    if (app.mainWindow && !IsWindow(app.mainWindow)) app.mainWindow = nullptr;
     app.instance = GetModuleHandleA(nullptr);
     app.languageBase = languageBase;
 }
@@ -267,6 +268,10 @@ OrganizerWindow::~OrganizerWindow() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     }
+    if (app.contextMenu) DestroyMenu(app.contextMenu);
+    // No later test may use the handles of windows that are gone (a message box owned by
+    // a destroyed window is never shown).
+    app = AppState{};
 }
 
 HWND OrganizerWindow::window() const { return app.mainWindow; }

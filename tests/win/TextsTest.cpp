@@ -29,6 +29,8 @@ const TextCase kTexts[] = {
     {106, "Can not create file.\n\nReason:", "Datei kann nicht angelegt werden.\n\nGrund:"},
     {107, "Error on removal of\n%s\n\nReason:", "Fehler beim Entfernen von\n%s\n\nGrund:"},
     {108, "Error on creation of\n%s\n\nReason:", "Fehler beim Erstellen von\n%s\n\nGrund:"},
+    {110, "Cannot open this address:\nit contains a line break.",
+     "Diese Adresse kann nicht geöffnet werden:\nsie enthält einen Zeilenumbruch."},
     {152, "Are you sure you want to delete\n\"%s\" ?", "Soll \"%s\"\nwirklich gelöscht werden?"},
     {401, "&Open", "&Öffnen"},
     {402, "&Rename", "&Umbenennen"},

@@ -1,0 +1,194 @@
+// The panes' context menu: built once from menu 400 in the user's language with the browser
+// icons beside the Send To entries, and its entries enabled before each showing by the kind
+// of the item under the mouse and the state of the clipboard.
+#include "ContextMenu.h"
+
+#include "AppState.h"
+#include "NodeKind.h"
+#include "Nodes.h"
+#include "PaneWindow.h"
+#include "Texts.h"
+#include "Unique.h"
+
+namespace {
+
+constexpr int kContextMenuResource = 400;
+// Submenus have no command id; they are found by position in the menu.
+constexpr UINT kCreateNewPosition = 0;
+constexpr UINT kSendToPosition = 5;
+constexpr int kTextCreateNew = 415;
+constexpr int kTextSendTo = 416;
+// The image list's browser icons (their indexes are also the store kinds).
+constexpr int kExplorerImage = 6;
+constexpr int kNavigatorImage = 7;
+// Item state bits 8-15: overlay and state-image index, never set on a live node.
+constexpr UINT kOverlayAndStateImageBits = 0xFF00;
+
+struct MemoryDcTraits {
+    static HDC Invalid() { return nullptr; }
+    static void Close(HDC dc) { DeleteDC(dc); }
+};
+struct BitmapTraits {
+    static HBITMAP Invalid() { return nullptr; }
+    static void Close(HBITMAP bitmap) { DeleteObject(bitmap); }
+};
+struct TopMenuTraits {
+    static HMENU Invalid() { return nullptr; }
+    static void Close(HMENU menu) { DestroyMenu(menu); }
+};
+using UniqueMemoryDc = Unique<HDC, MemoryDcTraits>;
+using UniqueBitmap = Unique<HBITMAP, BitmapTraits>;
+using UniqueMenu = Unique<HMENU, TopMenuTraits>;
+
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDc() {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+class Selection {
+public:
+    Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~Selection() {
+        if (old_) SelectObject(dc_, old_);
+    }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+void SetEntryText(UINT entry, BOOL byPosition, const char* text) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_TYPE;
+    info.fType = MFT_STRING;
+    info.dwTypeData = const_cast<char*>(text);
+    SetMenuItemInfoA(app.contextMenu, entry, byPosition, &info);
+}
+
+void SetEntryEnabled(UINT entry, BOOL byPosition, bool enabled) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE;
+    info.fState = enabled ? MFS_ENABLED : MFS_GRAYED;
+    SetMenuItemInfoA(app.contextMenu, entry, byPosition, &info);
+}
+
+// A white check-mark-sized bitmap with image `image` of the image list drawn over it, for
+// the unchecked state of a menu entry.
+HBITMAP MakeSendToBitmap(HDC windowDc, int image) {
+    int width = GetSystemMetrics(SM_CXMENUCHECK);
+    int height = GetSystemMetrics(SM_CYMENUCHECK);
+    UniqueBitmap bitmap(CreateCompatibleBitmap(windowDc, width, height));
+    UniqueMemoryDc dc(CreateCompatibleDC(windowDc));
+    if (!bitmap || !dc) return nullptr;
+    {
+        Selection selection(dc.get(), bitmap.get());
+        RECT all{0, 0, width, height};
+        FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ImageList_DrawEx(app.imageList, image, dc.get(), 0, 0, width, height, CLR_NONE, CLR_NONE,
+                         ILD_NORMAL);
+    }
+    return bitmap.release();
+}
+
+}  // namespace
+
+void BuildContextMenu() {
+    UniqueMenu resource(LoadMenuA(app.instance, MAKEINTRESOURCEA(kContextMenuResource)));
+    if (!resource) return;
+    // Detached from the menu bar it came in, submenu 0 lives on as a menu of its own, which
+    // the shut-down destroys.
+    HMENU menu = GetSubMenu(resource.get(), 0);
+    if (!menu || !RemoveMenu(resource.get(), 0, MF_BYPOSITION)) return;
+    app.contextMenu = menu;
+
+    if (TextBuffer text = loadText(kTextCreateNew)) {
+        SetEntryText(kCreateNewPosition, TRUE, text.get());
+    }
+    if (TextBuffer text = loadText(kTextSendTo)) SetEntryText(kSendToPosition, TRUE, text.get());
+    // Command n carries text n; the first command without a text ends the run (410).
+    for (int command = kCmdOpen;; ++command) {
+        TextBuffer text = loadText(command);
+        if (!text) break;
+        SetEntryText(command, FALSE, text.get());
+    }
+
+    // Without an image list there is no icon to show: the entries then have no bitmap.
+    if (!app.imageList) return;
+    WindowDc windowDc(app.mainWindow);
+    if (!windowDc.get()) return;
+    app.sendToExplorerBitmap = MakeSendToBitmap(windowDc.get(), kExplorerImage);
+    app.sendToNavigatorBitmap = MakeSendToBitmap(windowDc.get(), kNavigatorImage);
+    SetMenuItemBitmaps(menu, kCmdSendToExplorer, MF_BYCOMMAND, app.sendToExplorerBitmap, nullptr);
+    SetMenuItemBitmaps(menu, kCmdSendToNavigator, MF_BYCOMMAND, app.sendToNavigatorBitmap, nullptr);
+}
+
+void UpdateContextMenu(HTREEITEM item, HWND tree) {
+    int kind = GetNodeKind(tree, item);  // -1 for no item: no kind test holds
+    if (app.clipboardItem && !IsClipboardItemAlive(app.clipboardItem, app.clipboardTree)) {
+        app.clipboardTree = nullptr;
+        app.clipboardItem = nullptr;
+        app.clipboardIsCut = 0;
+    }
+    if (!app.contextMenu) return;
+
+    const bool folder = kind == Folder;
+    const bool bookmark = kind == Bookmark;
+    const bool address = kind == Address;
+    const bool root = kind == StoreRoot;
+    const bool pasteAllowed = app.clipboardItem &&
+                              !IsInSubtree(app.clipboardItem, app.clipboardTree, item, tree) &&
+                              (root || folder);
+
+    SetEntryEnabled(kCreateNewPosition, TRUE, folder || root);
+    SetEntryEnabled(kCmdNewFolder, FALSE, true);
+    SetEntryEnabled(kCmdNewBookmark, FALSE, true);
+    SetEntryEnabled(kCmdOpen, FALSE, bookmark || address);
+    SetEntryEnabled(kCmdRename, FALSE, folder || bookmark || address);
+    SetEntryEnabled(kCmdDelete, FALSE, folder || bookmark);
+    SetEntryEnabled(kSendToPosition, TRUE, bookmark || address);
+    SetEntryEnabled(kCmdSendToExplorer, FALSE, app.explorerExePath[0] != '\0');
+    SetEntryEnabled(kCmdSendToNavigator, FALSE, app.navigatorExePath[0] != '\0');
+    SetEntryEnabled(kCmdCut, FALSE, folder || bookmark);
+    SetEntryEnabled(kCmdCopy, FALSE, root || folder || bookmark);
+    SetEntryEnabled(kCmdPaste, FALSE, pasteAllowed);
+    SetEntryEnabled(kCmdRefresh, FALSE, true);
+
+    // Open is the default entry, drawn bold, exactly where it is enabled.
+    UINT defaultEntry = bookmark || address ? static_cast<UINT>(kCmdOpen) : static_cast<UINT>(-1);
+    SetMenuDefaultItem(app.contextMenu, defaultEntry, FALSE);
+}
+
+// The clipboard item's handle is live (a deleted item clears the clipboard as it goes);
+// what is checked here is that its state reads back as a node's would. An empty folder
+// passes: it is as pasteable as a full one.
+bool IsClipboardItemAlive(HTREEITEM item, HWND tree) {
+    if (!item || !tree) return false;
+    TVITEMA data{};
+    data.mask = TVIF_STATE;
+    data.hItem = item;
+    data.stateMask = 0xFFFF;
+    if (!SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data))) return false;
+    return (data.state & kOverlayAndStateImageBits) == 0;
+}
+
+bool IsInSubtree(HTREEITEM clipboardItem, HWND clipboardTree, HTREEITEM item, HWND tree) {
+    if (clipboardTree != tree) return false;
+    for (HTREEITEM at = item; at; at = TreeView_GetParent(tree, at)) {
+        if (at == clipboardItem) return true;
+    }
+    return false;
+}

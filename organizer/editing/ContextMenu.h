@@ -1,0 +1,13 @@
+// The pane context menu: built once in the user's language, prepared before each showing.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+// Loads menu 400 into app.contextMenu with its texts and the Send To bitmaps.
+void BuildContextMenu();
+
+// Enables and greys the entries for `item` (null: empty space) of `tree`.
+void UpdateContextMenu(HTREEITEM item, HWND tree);
+
+bool IsClipboardItemAlive(HTREEITEM item, HWND tree);
+bool IsInSubtree(HTREEITEM clipboardItem, HWND clipboardTree, HTREEITEM item, HWND tree);

@@ -1,0 +1,300 @@
+// The about box over the real main window: its pictures, the white-on-black text lines, and
+// the link, which is blue and underlined, red while pressed, and opens the maker's page
+// through the launch file when released on it. The pointer is moved and pressed with
+// SendInput; Internet Shortcuts open with a recording stand-in.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AboutBox.h"
+#include "AppState.h"
+#include "OpenAddress.h"
+#include "ResourceIds.h"
+#include "TestSupport.h"
+
+namespace {
+
+const char kNavigatorFile[] =
+    "<DL><p>\n"
+    "<DT><A HREF=\"http://news.example/\" ADD_DATE=\"1\">News</A>\n"
+    "</DL><p>\n";
+const std::vector<std::pair<std::string, std::string>> kFavorites = {
+    {"Search.url", "http://search.example/"}};
+
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// ---- pointer and pixels -----------------------------------------------------------------
+
+// Handles everything queued so far, the input from SendInput included (it is queued before
+// SendInput returns).
+void Drain() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void SendMouse(DWORD flags, POINT screen = {}) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+        // Normalised 0..65535; rounded up so that the system's truncation lands on the pixel.
+        int width = GetSystemMetrics(SM_CXSCREEN);
+        int height = GetSystemMetrics(SM_CYSCREEN);
+        input.mi.dx = (screen.x * 65536 + width - 1) / width;
+        input.mi.dy = (screen.y * 65536 + height - 1) / height;
+    }
+    SendInput(1, &input, sizeof input);
+    Drain();
+}
+
+bool PointerAt(POINT screen) {
+    POINT now{};
+    GetCursorPos(&now);
+    return now.x == screen.x && now.y == screen.y;
+}
+
+// Under Wine the desktop moves the X pointer after each move, and the X server reports those
+// moves back, now and then an earlier one after a later move: the move is repeated until the
+// pointer stays where it was sent.
+void MovePointer(POINT screen) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
+        DWORD sent = GetTickCount();
+        PumpUntil([&] { return !PointerAt(screen) || GetTickCount() - sent >= 40; });
+        if (PointerAt(screen)) return;
+    }
+}
+void PressLeft() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
+void ReleaseLeft() { SendMouse(MOUSEEVENTF_LEFTUP); }
+
+POINT CentreOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> rgb;  // row by row, as RGB()
+    COLORREF at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+    int Count(COLORREF colour) const {
+        int n = 0;
+        for (COLORREF c : rgb) n += c == colour;
+        return n;
+    }
+};
+
+// What the window shows on the screen now, after its pending painting.
+Pixels ScreenPixels(HWND window) {
+    UpdateWindow(window);
+    RECT r{};
+    GetWindowRect(window, &r);
+    Pixels p;
+    p.width = r.right - r.left;
+    p.height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = p.width;
+    info.bmiHeader.biHeight = -p.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, p.width, p.height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* raw = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < p.width * p.height; ++i) {
+        DWORD v = raw[i];
+        p.rgb.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return p;
+}
+
+// Writes what the screen shows of `window` as a .bmp into TAVO_SCREENSHOT_DIR, if set.
+void SaveScreenshot(HWND window, const char* name) {
+    char folder[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("TAVO_SCREENSHOT_DIR", folder, MAX_PATH)) return;
+    Pixels p = ScreenPixels(window);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = p.width;
+    header.biHeight = p.height;  // bottom-up, as a .bmp file stores it
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + p.width * p.height * 4;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+    for (int y = p.height - 1; y >= 0; --y) {
+        for (int x = 0; x < p.width; ++x) {
+            COLORREF c = p.at(x, y);
+            const char bgra[4] = {static_cast<char>(GetBValue(c)), static_cast<char>(GetGValue(c)),
+                                  static_cast<char>(GetRValue(c)), 0};
+            bytes.append(bgra, 4);
+        }
+    }
+    WriteWholeFile(std::string(folder) + "\\" + name, bytes);
+}
+
+// The text of a link is `colour`, and its lowest row of that colour runs under nearly all of
+// the text: the underline.
+void ExpectUnderlinedText(const Pixels& p, COLORREF colour) {
+    int left = p.width, right = -1, bottom = -1;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.at(x, y) != colour) continue;
+            if (x < left) left = x;
+            if (x > right) right = x;
+            bottom = y;
+        }
+    }
+    ASSERT_GE(bottom, 0) << "no text in that colour";
+    int run = 0;
+    for (int x = left; x <= right; ++x) run += p.at(x, bottom) == colour;
+    EXPECT_GE(run * 10, (right - left + 1) * 9) << "no underline";
+}
+
+// ---- the box ----------------------------------------------------------------------------
+
+std::string LaunchPath() { return WriteLaunchShortcut(nullptr); }
+
+constexpr char kProgId[] = "TavoTest.AboutLink";
+constexpr char kCommandKey[] = "TavoTest.AboutLink\\shell\\open\\command";
+
+class AboutBoxTest : public testing::Test {
+protected:
+    void SetUp() override {
+        organizer_ = std::make_unique<OrganizerWindow>(kFavorites, kNavigatorFile);
+        // The box as the About button shows it, but modeless, so the test can look at it.
+        box_ = CreateDialogParamA(app.instance, MAKEINTRESOURCEA(IDD_ABOUT), app.mainWindow,
+                                  AboutProc, 0);
+        ASSERT_NE(box_, nullptr);
+        SetForegroundWindow(box_);
+        UpdateWindow(box_);
+        MovePointer({0, 0});
+    }
+    void TearDown() override {
+        if (box_) DestroyWindow(box_);
+        organizer_.reset();
+        MovePointer({0, 0});
+    }
+
+    HWND box_ = nullptr;
+    std::unique_ptr<OrganizerWindow> organizer_;
+};
+
+TEST_F(AboutBoxTest, PicturesWhiteOnBlackLinesAndABlueUnderlinedLink) {
+    auto picture = reinterpret_cast<HBITMAP>(
+        SendDlgItemMessageA(box_, IDC_ABOUT_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(picture, nullptr);
+    BITMAP size{};
+    GetObjectA(picture, sizeof size, &size);
+    EXPECT_EQ(size.bmWidth, 281);
+    EXPECT_EQ(size.bmHeight, 81);
+
+    // Both lines carry id 304; each shows white text on black and nothing else.
+    int lines = 0;
+    for (HWND child = GetWindow(box_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) != IDC_ABOUT_LINES) continue;
+        ++lines;
+        Pixels p = ScreenPixels(child);
+        EXPECT_GT(p.Count(kWhite), 0) << "line " << lines;
+        EXPECT_GT(p.Count(kBlack), p.Count(kWhite)) << "line " << lines;
+        // Smoothed letter edges may add greys, but no colour.
+        int coloured = 0;
+        for (COLORREF c : p.rgb) coloured += GetRValue(c) != GetGValue(c) || GetGValue(c) != GetBValue(c);
+        EXPECT_EQ(coloured, 0) << "line " << lines;
+    }
+    EXPECT_EQ(lines, 2);
+
+    // The emblem is drawn, and its yellow is transparent.
+    Pixels emblem = ScreenPixels(GetDlgItem(box_, IDC_ABOUT_EMBLEM));
+    EXPECT_GT(emblem.Count(RGB(0, 0, 128)), 0) << "no emblem";
+    EXPECT_EQ(emblem.Count(RGB(255, 255, 0)), 0) << "the emblem's yellow shows";
+
+    Pixels link = ScreenPixels(GetDlgItem(box_, IDC_ABOUT_LINK));
+    EXPECT_EQ(link.Count(kRed), 0);
+    ExpectUnderlinedText(link, kBlue);
+
+    SaveScreenshot(box_, "about-box.bmp");
+}
+
+TEST_F(AboutBoxTest, LinkOpensItsPageOnceAndNothingWhenReleasedElsewhere) {
+    ScratchFolder folder;
+    std::string record = folder / "opened.txt";
+    SetEnvironmentVariableA("TAVO_RECORD_FILE", record.c_str());
+    RegistryValue urlType(HKEY_CLASSES_ROOT, ".url", "", kProgId);
+    auto command = std::make_unique<RegistryValue>(
+        HKEY_CLASSES_ROOT, kCommandKey, "", "\"" + ProgramFolder() + "\\tavo_recordopen.exe\" \"%1\"");
+    DeleteFileA(LaunchPath().c_str());
+
+    HWND link = GetDlgItem(box_, IDC_ABOUT_LINK);
+    char text[260] = "";
+    GetWindowTextA(link, text, sizeof text);
+    std::string page = std::string(text) + "/index.htm";
+    std::string shortcut = "[InternetShortcut]\r\nURL=" + page + "\r\n";
+
+    // Pressed: red and still underlined. Moving off: blue again, and the release opens nothing.
+    MovePointer(CentreOf(link));
+    EXPECT_EQ(GetCapture(), link);
+    PressLeft();
+    Pixels pressed = ScreenPixels(link);
+    EXPECT_EQ(pressed.Count(kBlue), 0);
+    ExpectUnderlinedText(pressed, kRed);
+    RECT boxRect{};
+    GetWindowRect(box_, &boxRect);
+    MovePointer({boxRect.left + 10, boxRect.bottom - 10});
+    EXPECT_NE(GetCapture(), link);
+    Pixels away = ScreenPixels(link);
+    EXPECT_EQ(away.Count(kRed), 0);
+    ExpectUnderlinedText(away, kBlue);
+    ReleaseLeft();
+    EXPECT_EQ(ReadWholeFile(LaunchPath()), "<missing>") << "released elsewhere, yet opened";
+
+    // A click writes the launch file with the page and has the shell open it.
+    MovePointer(CentreOf(link));
+    PressLeft();
+    ReleaseLeft();
+    EXPECT_EQ(ReadWholeFile(LaunchPath()), shortcut);
+    std::string opening = "open " + LaunchPath() + "\n" + shortcut;
+    EXPECT_TRUE(PumpUntil([&] { return ReadWholeFile(record) == opening; }, 10000))
+        << ReadWholeFile(record);
+    EXPECT_EQ(ScreenPixels(link).Count(kRed), 0) << "red after the release";
+
+    // A second click right away opens nothing more: the launch file is not written again.
+    DeleteFileA(LaunchPath().c_str());
+    PressLeft();
+    ReleaseLeft();
+    EXPECT_EQ(ReadWholeFile(LaunchPath()), "<missing>");
+    EXPECT_EQ(ReadWholeFile(record), opening);
+
+    // Later openings in this process (other tests) would be held back for two seconds.
+    DWORD opened = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - opened > 2200; }, 5000);
+    command.reset();
+    DeleteRegistryTree(HKEY_CLASSES_ROOT, kProgId);
+    SetEnvironmentVariableA("TAVO_RECORD_FILE", nullptr);
+    DeleteFileA(LaunchPath().c_str());
+}
+
+}  // namespace

@@ -1,0 +1,517 @@
+// The toolbar on the real main window: tooltips in each language, the buttons lighting up
+// under the pointer, clicks that fire only on release over the button, and what Exit, Swap
+// Windows and About do. The pointer is moved and pressed with SendInput.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "AppState.h"
+#include "PaneWindow.h"
+#include "Panes.h"
+#include "ResourceIds.h"
+#include "TestSupport.h"
+#include "Toolbar.h"
+
+namespace {
+
+const char kNavigatorFile[] =
+    "<DL><p>\n"
+    "<DT><A HREF=\"http://news.example/\" ADD_DATE=\"1\">News</A>\n"
+    "</DL><p>\n";
+const std::vector<std::pair<std::string, std::string>> kFavorites = {
+    {"Search.url", "http://search.example/"}};
+constexpr char kSettingsKey[] = "Software\\Norvane\\Tavolink";
+
+// ---- pointer and pixels -----------------------------------------------------------------
+
+bool quitSeen = false;
+
+// Handles everything queued so far, the input from SendInput included (it is queued before
+// SendInput returns). Notes a WM_QUIT, which the main window posts when it is destroyed.
+void Drain() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) quitSeen = true;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void SendMouse(DWORD flags, POINT screen = {}) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    if (flags & MOUSEEVENTF_ABSOLUTE) {
+        // Normalised 0..65535; rounded up so that the system's truncation lands on the pixel.
+        int width = GetSystemMetrics(SM_CXSCREEN);
+        int height = GetSystemMetrics(SM_CYSCREEN);
+        input.mi.dx = (screen.x * 65536 + width - 1) / width;
+        input.mi.dy = (screen.y * 65536 + height - 1) / height;
+    }
+    SendInput(1, &input, sizeof input);
+    Drain();
+}
+
+bool PointerAt(POINT screen) {
+    POINT now{};
+    GetCursorPos(&now);
+    return now.x == screen.x && now.y == screen.y;
+}
+
+// Under Wine the desktop moves the X pointer after each move, and the X server reports those
+// moves back, now and then an earlier one after a later move: the move is repeated until the
+// pointer stays where it was sent.
+void MovePointer(POINT screen) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
+        DWORD sent = GetTickCount();
+        PumpUntil([&] { return !PointerAt(screen) || GetTickCount() - sent >= 40; });
+        if (PointerAt(screen)) return;
+    }
+}
+void PressLeft() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
+void ReleaseLeft() { SendMouse(MOUSEEVENTF_LEFTUP); }
+
+POINT CentreOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// A point on the left pane, well away from the toolbar.
+POINT AwayFromTheToolbar() { return CentreOf(app.leftTree); }
+
+void Click(HWND window) {
+    MovePointer(CentreOf(window));
+    PressLeft();
+    ReleaseLeft();
+}
+
+struct Pixels {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> rgb;  // row by row, as RGB()
+    COLORREF at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+    bool operator==(const Pixels& other) const { return rgb == other.rgb; }
+};
+
+// What the window shows on the screen now, after its pending painting.
+Pixels ScreenPixels(HWND window) {
+    UpdateWindow(window);
+    RECT r{};
+    GetWindowRect(window, &r);
+    Pixels p;
+    p.width = r.right - r.left;
+    p.height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = p.width;
+    info.bmiHeader.biHeight = -p.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, p.width, p.height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const auto* raw = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < p.width * p.height; ++i) {
+        DWORD v = raw[i];
+        p.rgb.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+    }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return p;
+}
+
+// Writes what the screen shows of `rect` as a .bmp into TAVO_SCREENSHOT_DIR, if that is set.
+void SaveScreenshot(RECT rect, const char* name) {
+    char folder[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("TAVO_SCREENSHOT_DIR", folder, MAX_PATH)) return;
+    int width = rect.right - rect.left;
+    int height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom-up, as a .bmp file stores it
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    DWORD size = static_cast<DWORD>(((width * 3 + 3) & ~3) * height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + size;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    bytes.append(static_cast<const char*>(bits), size);
+    WriteWholeFile(std::string(folder) + "\\" + name, bytes);
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+// ---- the toolbar ------------------------------------------------------------------------
+
+HWND Button(int id) { return GetDlgItem(app.toolbarWindow, id); }
+HWND PictureOf(HWND button) { return GetWindow(button, GW_CHILD); }
+bool Disabled(HWND button) { return (GetWindowLongA(button, GWL_STYLE) & WS_DISABLED) != 0; }
+
+struct WindowSearch {
+    const char* className;
+    HWND owner;  // 0: any
+    HWND toolbar;  // for tooltips: the one whose first tool is a button of this toolbar
+    HWND found;
+};
+
+BOOL CALLBACK FindWindowOfThread(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<WindowSearch*>(context);
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpiA(name, search->className) != 0) return TRUE;
+    if (search->owner && GetWindow(window, GW_OWNER) != search->owner) return TRUE;
+    if (search->toolbar) {
+        TTTOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V1_SIZE;
+        if (!SendMessageA(window, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&tool)) ||
+            GetParent(tool.hwnd) != search->toolbar) {
+            return TRUE;
+        }
+    }
+    search->found = window;
+    return FALSE;
+}
+
+// The toolbar's tooltip control (the trees have tooltip controls of their own).
+HWND TooltipOf(HWND toolbar) {
+    WindowSearch search{TOOLTIPS_CLASSA, nullptr, toolbar, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindWindowOfThread, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string CaptionPart(int part) {
+    char text[512] = "";
+    SendMessageA(app.captionStrip, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+int StoredSwapCount() {
+    HKEY key;
+    if (RegOpenKeyA(HKEY_LOCAL_MACHINE, kSettingsKey, &key) != ERROR_SUCCESS) return -1;
+    unsigned char bytes[4] = {};
+    DWORD size = 4;
+    LONG result = RegQueryValueExA(key, "global", nullptr, nullptr, bytes, &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS ? bytes[2] | (bytes[3] << 8) : -1;
+}
+
+class ToolbarTest : public testing::Test {
+protected:
+    void SetUp() override {
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSettingsKey);
+        quitSeen = false;
+    }
+    void TearDown() override {
+        MovePointer({0, 0});
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kSettingsKey);
+    }
+
+    // The main window with its toolbar. Until the start-up sequence makes the toolbar
+    // itself, it is added here as the start-up would, and the window laid out again.
+    static void AddToolbar(HWND main) {
+        ASSERT_NE(app.toolbarWindow, nullptr);
+        SetForegroundWindow(main);
+        MovePointer(AwayFromTheToolbar());
+    }
+};
+
+TEST_F(ToolbarTest, IsMadeOfThreePictureButtonsAcrossTheWholeWidth) {
+    OrganizerWindow organizer(kFavorites, kNavigatorFile);
+    AddToolbar(organizer.window());
+    HWND toolbar = app.toolbarWindow;
+    for (int id = 0; id < 3; ++id) {
+        HWND button = Button(id);
+        ASSERT_NE(button, nullptr) << id;
+        HWND picture = PictureOf(button);
+        ASSERT_NE(picture, nullptr) << id;
+        RECT face{}, inner{};
+        GetClientRect(button, &face);
+        GetWindowRect(picture, &inner);
+        MapWindowPoints(nullptr, button, reinterpret_cast<POINT*>(&inner), 2);
+        EXPECT_EQ(inner.right - inner.left, 20);
+        EXPECT_EQ(inner.bottom - inner.top, 20);
+        EXPECT_EQ(inner.left, (face.right - 20) / 2);
+        EXPECT_EQ(inner.top, (face.bottom - 20) / 2);
+        EXPECT_EQ(GetDlgCtrlID(picture), id);
+    }
+    EXPECT_EQ(Button(3), nullptr);
+
+    // The toolbar takes the main window's full width and sits above the panes.
+    RECT main{}, bar{}, container{};
+    GetClientRect(organizer.window(), &main);
+    GetWindowRect(toolbar, &bar);
+    GetWindowRect(app.paneContainer, &container);
+    EXPECT_EQ(bar.right - bar.left, main.right);
+    EXPECT_LE(bar.bottom, container.top + 1);
+    // Wider: the toolbar follows, the headline keeps its rectangle.
+    RECT headline{}, headlineAfter{};
+    GetClientRect(GetDlgItem(toolbar, IDC_TB_HEADLINE), &headline);
+    MoveWindow(organizer.window(), 20, 20, 900, 500, TRUE);
+    GetClientRect(organizer.window(), &main);
+    GetWindowRect(toolbar, &bar);
+    EXPECT_EQ(bar.right - bar.left, main.right);
+    GetClientRect(GetDlgItem(toolbar, IDC_TB_HEADLINE), &headlineAfter);
+    EXPECT_TRUE(EqualRect(&headline, &headlineAfter));
+}
+
+TEST_F(ToolbarTest, TooltipTextsInTheChosenLanguage) {
+    OrganizerWindow organizer(kFavorites, kNavigatorFile);
+    AddToolbar(organizer.window());
+    struct Case {
+        unsigned short base;
+        int id;
+        const char* want;
+    };
+    const Case kCases[] = {
+        {1000, 0, "Exit Programm"},
+        {1000, 1, "Swap Windows"},
+        {1000, 2, "About Tavolink"},
+        {2000, 0, "Programm beenden"},
+        {2000, 1, "Fenster tauschen"},
+        {2000, 2, "Info \xC3\xBC" "ber Tavolink"},
+        // A base without texts of its own shows the English tips.
+        {3000, 0, "Exit Programm"},
+        {3000, 1, "Swap Windows"},
+        {3000, 2, "About Tavolink"},
+    };
+    auto ask = [](HWND button) {
+        NMTTDISPINFOA info{};
+        std::memset(info.szText, '#', sizeof info.szText);  // a copy must end in a terminator
+        info.hdr.hwndFrom = TooltipOf(app.toolbarWindow);
+        info.hdr.idFrom = reinterpret_cast<UINT_PTR>(button);
+        info.hdr.code = TTN_NEEDTEXTA;
+        info.lpszText = info.szText;
+        SendMessageA(button, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+        return std::string(info.szText, strnlen(info.szText, sizeof info.szText));
+    };
+    for (const Case& c : kCases) {
+        app.languageBase = c.base;
+        EXPECT_EQ(ask(Button(c.id)), c.want) << "base " << c.base << ", button " << c.id;
+    }
+
+    // Strings that cannot be found leave the tip empty.
+    std::string other = ProgramFolder() + "\\tavo_recordargs.exe";
+    HMODULE noTexts = LoadLibraryExA(other.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(noTexts, nullptr);
+    HINSTANCE own = app.instance;
+    app.instance = noTexts;
+    app.languageBase = 1000;
+    EXPECT_EQ(ask(Button(0)), "");
+    app.instance = own;
+    FreeLibrary(noTexts);
+}
+
+TEST_F(ToolbarTest, PointingLightsTheButtonAndShowsItsTipLeavingRestoresIt) {
+    OrganizerWindow organizer(kFavorites, kNavigatorFile);
+    AddToolbar(organizer.window());
+    HWND tooltip = TooltipOf(app.toolbarWindow);
+    ASSERT_NE(tooltip, nullptr);
+    const char* kTips[] = {"Exit Programm", "Swap Windows", "About Tavolink"};
+    for (int id = 0; id < 3; ++id) {
+        SCOPED_TRACE("button " + std::to_string(id));
+        HWND button = Button(id);
+        HWND picture = PictureOf(button);
+        Pixels idleFace = ScreenPixels(button);
+        Pixels idle = ScreenPixels(picture);
+
+        MovePointer(CentreOf(button));
+        EXPECT_EQ(GetCapture(), button);
+        Pixels lit = ScreenPixels(picture);
+        EXPECT_FALSE(lit == idle) << "the lit picture looks like the idle one";
+        Pixels raised = ScreenPixels(button);
+        EXPECT_NE(raised.at(0, 0), idleFace.at(0, 0)) << "no raised frame";
+
+        // The tip appears after the usual delay, for this button, with its text (which the
+        // control asks the button for).
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(tooltip) != FALSE; }, 5000));
+        TTTOOLINFOA tool{};
+        tool.cbSize = TTTOOLINFOA_V1_SIZE;
+        SendMessageA(tooltip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(tool.hwnd, button);
+        char text[80] = "";
+        tool.lpszText = text;
+        SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_STREQ(text, kTips[id]);
+        if (id == 1) {
+            RECT shot{};
+            GetWindowRect(organizer.window(), &shot);
+            SaveScreenshot(shot, "toolbar-lit-with-tip.bmp");
+        }
+
+        MovePointer(AwayFromTheToolbar());
+        EXPECT_NE(GetCapture(), button);
+        EXPECT_TRUE(ScreenPixels(picture) == idle) << "the picture did not return to idle";
+        EXPECT_EQ(ScreenPixels(button).at(0, 0), idleFace.at(0, 0)) << "the frame stayed";
+    }
+}
+
+TEST_F(ToolbarTest, PressMoveOffAndReleaseGivesNoCommand) {
+    OrganizerWindow organizer(kFavorites, kNavigatorFile);
+    AddToolbar(organizer.window());
+    HWND left = app.leftTree;
+    HWND button = Button(IDC_TB_SWAP);
+    MovePointer(CentreOf(button));
+    Pixels raised = ScreenPixels(button);
+    PressLeft();
+    EXPECT_TRUE(GetWindowLongA(button, GWL_STYLE) & SS_SUNKEN);
+    Pixels sunken = ScreenPixels(button);
+    EXPECT_NE(sunken.at(0, 0), raised.at(0, 0)) << "no sunken frame while pressed";
+
+    MovePointer(AwayFromTheToolbar());
+    EXPECT_EQ(GetCapture(), button) << "the capture stays while the button is held outside";
+    ReleaseLeft();
+    EXPECT_NE(GetCapture(), button);
+    EXPECT_FALSE(GetWindowLongA(button, GWL_STYLE) & SS_SUNKEN);
+    EXPECT_EQ(app.leftTree, left) << "the panes were swapped";
+    EXPECT_EQ(StoredSwapCount(), -1);
+
+    // A whole click on it still works afterwards.
+    Click(button);
+    EXPECT_NE(app.leftTree, left);
+}
+
+TEST_F(ToolbarTest, SwapExchangesPanesAndCaptionsAndStoresTheOrder) {
+    OrganizerWindow organizer(kFavorites, kNavigatorFile);
+    AddToolbar(organizer.window());
+    HWND favorites = app.leftTree;
+    HWND navigator = app.rightTree;
+    Click(Button(IDC_TB_SWAP));
+    EXPECT_EQ(app.leftTree, navigator);
+    EXPECT_EQ(app.rightTree, favorites);
+    EXPECT_EQ(GetParent(navigator), app.splitterFrame);
+    EXPECT_EQ(CaptionPart(1), "Navigator Bookmarks");
+    EXPECT_EQ(CaptionPart(3), "Internet Explorer Bookmarks");
+    EXPECT_EQ(StoredSwapCount(), 1);
+    for (int id = 0; id < 3; ++id) EXPECT_FALSE(Disabled(Button(id))) << id;
+
+    Click(Button(IDC_TB_SWAP));
+    EXPECT_EQ(app.leftTree, favorites);
+    EXPECT_EQ(CaptionPart(1), "Internet Explorer Bookmarks");
+    EXPECT_EQ(StoredSwapCount(), 2);
+}
+
+// Looks at the about box from inside its modal loop, then closes it with a key.
+struct AboutProbe {
+    WORD key = 0;
+    HWND box = nullptr;
+    bool buttonsDisabled = false;
+    bool keySent = false;
+    int ticks = 0;
+};
+AboutProbe probe;
+
+HWND FindAboutBox() {
+    WindowSearch search{"#32770", app.mainWindow, nullptr, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindWindowOfThread, reinterpret_cast<LPARAM>(&search));
+    return search.found && IsWindowVisible(search.found) ? search.found : nullptr;
+}
+
+void CALLBACK ProbeAboutBox(HWND, UINT, UINT_PTR, DWORD) {
+    ++probe.ticks;
+    HWND box = FindAboutBox();
+    if (box && !probe.keySent) {
+        probe.box = box;
+        probe.buttonsDisabled = Disabled(Button(0)) && Disabled(Button(1)) && Disabled(Button(2));
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = probe.key;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, keys, sizeof keys[0]);
+        probe.keySent = true;
+    } else if (box && probe.ticks > 150) {
+        EndDialog(box, 0);  // the key did not close it: end the test instead of hanging
+    }
+}
+
+TEST_F(ToolbarTest, AboutDisablesTheButtonsUntilEnterOrEscClosesTheBox) {
+    OrganizerWindow organizer(kFavorites, kNavigatorFile);
+    AddToolbar(organizer.window());
+    for (WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
+        SCOPED_TRACE(key == VK_RETURN ? "Enter" : "Esc");
+        probe = AboutProbe{};
+        probe.key = key;
+        UINT_PTR timer = SetTimer(nullptr, 0, 20, ProbeAboutBox);
+        Click(Button(IDC_TB_ABOUT));  // returns once the box has closed again
+        KillTimer(nullptr, timer);
+        ASSERT_NE(probe.box, nullptr) << "no about box";
+        EXPECT_TRUE(probe.buttonsDisabled);
+        EXPECT_LT(probe.ticks, 150) << "the key did not close the box";
+        EXPECT_FALSE(IsWindow(probe.box));
+        for (int id = 0; id < 3; ++id) EXPECT_FALSE(Disabled(Button(id))) << id;
+    }
+    // The buttons work again: the pointer lights Swap Windows.
+    MovePointer(CentreOf(Button(IDC_TB_SWAP)));
+    EXPECT_EQ(GetCapture(), Button(IDC_TB_SWAP));
+}
+
+std::string LargeNavigatorFile(int bookmarks) {
+    std::string file = "<DL><p>\n";
+    for (int i = 0; i < bookmarks; ++i) {
+        file += "<DT><A HREF=\"http://site" + std::to_string(i) + ".example/\" ADD_DATE=\"1\">Site " +
+                std::to_string(i) + "</A>\n";
+    }
+    return file + "</DL><p>\n";
+}
+
+TEST_F(ToolbarTest, ExitEndsTheProgramAlsoWhileAStoreLoads) {
+    for (bool loading : {false, true}) {
+        SCOPED_TRACE(loading ? "while loading" : "idle");
+        quitSeen = false;
+        {
+            OrganizerWindow organizer(kFavorites, LargeNavigatorFile(loading ? 10000 : 1));
+            AddToolbar(organizer.window());
+            HWND main = organizer.window();
+            HWND toolbar = app.toolbarWindow;
+            HWND exit = Button(IDC_TB_EXIT);
+            MovePointer(CentreOf(exit));
+            ASSERT_EQ(GetCapture(), exit);
+            if (loading) {
+                SendMessageA(app.rightTree, WM_COMMAND, kCmdRefresh, 0);
+                ASSERT_TRUE(PumpUntil([] { return IsBusy(); }));
+            }
+            // The press and release go straight to the button: handling queued input would
+            // also let the loader finish before the click.
+            RECT face{};
+            GetClientRect(exit, &face);
+            LPARAM centre = MAKELPARAM(face.right / 2, face.bottom / 2);
+            SendMessageA(exit, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+            if (loading) {
+                EXPECT_TRUE(IsBusy());
+            }
+            SendMessageA(exit, WM_LBUTTONUP, 0, centre);
+            EXPECT_FALSE(IsWindow(main));
+            EXPECT_FALSE(IsWindow(toolbar));
+            Drain();
+            EXPECT_TRUE(quitSeen) << "the message loop would not end";
+        }
+        EXPECT_FALSE(IsBusy()) << "a loader is still running";
+    }
+}
+
+}  // namespace
