@@ -1,9 +1,10 @@
 # Sourced by the end-to-end tests. They drive the real organizer with real input (xdotool)
 # on the DISPLAY and in the WINEPREFIX of the test command, and look into it with
-# tavo_probe. Arguments of every test: TAVOMAIN_EXE PROBE_EXE.
+# tavo_probe. Arguments of every test: TAVOMAIN_EXE PROBE_EXE [SCREENSHOT_DIR].
 set -u
 e2e_tavomain=$1
 e2e_probe=$2
+e2e_shots=${3:-}
 e2e_failures=0
 e2e_pids=()
 e2e_scratch=$(mktemp -d)
@@ -99,4 +100,25 @@ launch_file() {
   local temp
   temp=$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
   printf '%s/Tavomain.url' "$(winepath -u "$temp" 2>/dev/null)"
+}
+
+# screenshot NAME: the whole screen as SCREENSHOT_DIR/NAME.png (a build artifact).
+screenshot() {
+  [ -n "$e2e_shots" ] || return 0
+  mkdir -p "$e2e_shots"
+  sleep 0.3
+  import -window root -crop 1024x768+0+0 "$e2e_shots/$1.png" 2>/dev/null
+}
+
+# language BASE: the settings value "global" with that language and pane order 0.
+language() {
+  local bytes
+  case "$1" in 2000) bytes=d0070000 ;; *) bytes=e8030000 ;; esac
+  wine reg add 'HKLM\Software\Norvane\Tavolink' /v global /t REG_BINARY /d "$bytes" /f >/dev/null 2>&1
+}
+
+# end_organizer: Exit on the toolbar, and wait for the process.
+end_organizer() {
+  click_button 0
+  wait_for 10 eval '! kill -0 "$organizer_pid" 2>/dev/null'
 }

@@ -11,6 +11,11 @@ not_busy() { [ "$(probe cursor)" != busy ]; }
 wait_for 20 not_busy
 
 check "Favorites on the left" "$(probe caption left)" "Internet Explorer Bookmarks"
+# A pointer resting on a button lights it and shows its tip.
+# shellcheck disable=SC2046
+xdotool mousemove $(probe button 1)
+sleep 1.5
+screenshot toolbar-tip
 click_button 1
 left_is() { [ "$(probe caption left)" == "$1" ]; }
 wait_for 5 left_is "Navigator Bookmarks"
@@ -23,6 +28,7 @@ click_button 2
 about_is() { [ "$(probe about)" == "$1" ]; }
 wait_for 5 about_is open
 check "About opens the box" "$(probe about)" open
+screenshot about-box
 check "the toolbar is disabled meanwhile" "$(probe enabled 0)$(probe enabled 1)$(probe enabled 2)" \
   "disableddisableddisabled"
 xdotool key Return
