@@ -12,6 +12,7 @@
 
 #include "AboutBox.h"
 #include "AppState.h"
+#include "InputPixels.h"
 #include "OpenAddress.h"
 #include "ResourceIds.h"
 #include "TestSupport.h"
@@ -30,131 +31,7 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
-// ---- pointer and pixels -----------------------------------------------------------------
-
-// Handles everything queued so far, the input from SendInput included (it is queued before
-// SendInput returns).
-void Drain() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-void SendMouse(DWORD flags, POINT screen = {}) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-        // Normalised 0..65535; rounded up so that the system's truncation lands on the pixel.
-        int width = GetSystemMetrics(SM_CXSCREEN);
-        int height = GetSystemMetrics(SM_CYSCREEN);
-        input.mi.dx = (screen.x * 65536 + width - 1) / width;
-        input.mi.dy = (screen.y * 65536 + height - 1) / height;
-    }
-    SendInput(1, &input, sizeof input);
-    Drain();
-}
-
-bool PointerAt(POINT screen) {
-    POINT now{};
-    GetCursorPos(&now);
-    return now.x == screen.x && now.y == screen.y;
-}
-
-// Under Wine the desktop moves the X pointer after each move, and the X server reports those
-// moves back, now and then an earlier one after a later move: the move is repeated until the
-// pointer stays where it was sent.
-void MovePointer(POINT screen) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
-        DWORD sent = GetTickCount();
-        PumpUntil([&] { return !PointerAt(screen) || GetTickCount() - sent >= 40; });
-        if (PointerAt(screen)) return;
-    }
-}
-void PressLeft() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
-void ReleaseLeft() { SendMouse(MOUSEEVENTF_LEFTUP); }
-
-POINT CentreOf(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<COLORREF> rgb;  // row by row, as RGB()
-    COLORREF at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-    int Count(COLORREF colour) const {
-        int n = 0;
-        for (COLORREF c : rgb) n += c == colour;
-        return n;
-    }
-};
-
-// What the window shows on the screen now, after its pending painting.
-Pixels ScreenPixels(HWND window) {
-    UpdateWindow(window);
-    RECT r{};
-    GetWindowRect(window, &r);
-    Pixels p;
-    p.width = r.right - r.left;
-    p.height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = p.width;
-    info.bmiHeader.biHeight = -p.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, p.width, p.height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const auto* raw = static_cast<const DWORD*>(bits);
-    for (int i = 0; i < p.width * p.height; ++i) {
-        DWORD v = raw[i];
-        p.rgb.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
-    }
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return p;
-}
-
-// Writes what the screen shows of `window` as a .bmp into TAVO_SCREENSHOT_DIR, if set.
-void SaveScreenshot(HWND window, const char* name) {
-    char folder[MAX_PATH] = "";
-    if (!GetEnvironmentVariableA("TAVO_SCREENSHOT_DIR", folder, MAX_PATH)) return;
-    Pixels p = ScreenPixels(window);
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = p.width;
-    header.biHeight = p.height;  // bottom-up, as a .bmp file stores it
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof header;
-    file.bfSize = file.bfOffBits + p.width * p.height * 4;
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
-    for (int y = p.height - 1; y >= 0; --y) {
-        for (int x = 0; x < p.width; ++x) {
-            COLORREF c = p.at(x, y);
-            const char bgra[4] = {static_cast<char>(GetBValue(c)), static_cast<char>(GetGValue(c)),
-                                  static_cast<char>(GetRValue(c)), 0};
-            bytes.append(bgra, 4);
-        }
-    }
-    WriteWholeFile(std::string(folder) + "\\" + name, bytes);
-}
+// ---- pixels -----------------------------------------------------------------------------
 
 // The text of a link is `colour`, and its lowest row of that colour runs under nearly all of
 // the text: the underline.

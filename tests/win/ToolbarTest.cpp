@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AppState.h"
+#include "InputPixels.h"
 #include "PaneWindow.h"
 #include "Panes.h"
 #include "ResourceIds.h"
@@ -27,61 +28,7 @@ const std::vector<std::pair<std::string, std::string>> kFavorites = {
     {"Search.url", "http://search.example/"}};
 constexpr char kSettingsKey[] = "Software\\Norvane\\Tavolink";
 
-// ---- pointer and pixels -----------------------------------------------------------------
-
-bool quitSeen = false;
-
-// Handles everything queued so far, the input from SendInput included (it is queued before
-// SendInput returns). Notes a WM_QUIT, which the main window posts when it is destroyed.
-void Drain() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) quitSeen = true;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-void SendMouse(DWORD flags, POINT screen = {}) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-        // Normalised 0..65535; rounded up so that the system's truncation lands on the pixel.
-        int width = GetSystemMetrics(SM_CXSCREEN);
-        int height = GetSystemMetrics(SM_CYSCREEN);
-        input.mi.dx = (screen.x * 65536 + width - 1) / width;
-        input.mi.dy = (screen.y * 65536 + height - 1) / height;
-    }
-    SendInput(1, &input, sizeof input);
-    Drain();
-}
-
-bool PointerAt(POINT screen) {
-    POINT now{};
-    GetCursorPos(&now);
-    return now.x == screen.x && now.y == screen.y;
-}
-
-// Under Wine the desktop moves the X pointer after each move, and the X server reports those
-// moves back, now and then an earlier one after a later move: the move is repeated until the
-// pointer stays where it was sent.
-void MovePointer(POINT screen) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
-        DWORD sent = GetTickCount();
-        PumpUntil([&] { return !PointerAt(screen) || GetTickCount() - sent >= 40; });
-        if (PointerAt(screen)) return;
-    }
-}
-void PressLeft() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
-void ReleaseLeft() { SendMouse(MOUSEEVENTF_LEFTUP); }
-
-POINT CentreOf(HWND window) {
-    RECT r{};
-    GetWindowRect(window, &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
+// ---- pointer ----------------------------------------------------------------------------
 
 // A point on the left pane, well away from the toolbar.
 POINT AwayFromTheToolbar() { return CentreOf(app.leftTree); }
@@ -90,81 +37,6 @@ void Click(HWND window) {
     MovePointer(CentreOf(window));
     PressLeft();
     ReleaseLeft();
-}
-
-struct Pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<COLORREF> rgb;  // row by row, as RGB()
-    COLORREF at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-    bool operator==(const Pixels& other) const { return rgb == other.rgb; }
-};
-
-// What the window shows on the screen now, after its pending painting.
-Pixels ScreenPixels(HWND window) {
-    UpdateWindow(window);
-    RECT r{};
-    GetWindowRect(window, &r);
-    Pixels p;
-    p.width = r.right - r.left;
-    p.height = r.bottom - r.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = p.width;
-    info.bmiHeader.biHeight = -p.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, p.width, p.height, screen, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    const auto* raw = static_cast<const DWORD*>(bits);
-    for (int i = 0; i < p.width * p.height; ++i) {
-        DWORD v = raw[i];
-        p.rgb.push_back(RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
-    }
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return p;
-}
-
-// Writes what the screen shows of `rect` as a .bmp into TAVO_SCREENSHOT_DIR, if that is set.
-void SaveScreenshot(RECT rect, const char* name) {
-    char folder[MAX_PATH] = "";
-    if (!GetEnvironmentVariableA("TAVO_SCREENSHOT_DIR", folder, MAX_PATH)) return;
-    int width = rect.right - rect.left;
-    int height = rect.bottom - rect.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;  // bottom-up, as a .bmp file stores it
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    DWORD size = static_cast<DWORD>(((width * 3 + 3) & ~3) * height);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + size;
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    bytes.append(static_cast<const char*>(bits), size);
-    WriteWholeFile(std::string(folder) + "\\" + name, bytes);
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
 }
 
 // ---- the toolbar ------------------------------------------------------------------------
