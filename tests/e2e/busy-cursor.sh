@@ -2,20 +2,7 @@
 # While a large store loads, the pointer over a pane is the busy-in-background cursor;
 # when the load ends it is the arrow again, without moving the mouse.
 . "$(dirname "$0")/lib.sh"
-mkdir -p "$e2e_scratch/Favorites"
-{
-  printf '<DL><p>\n'
-  awk 'BEGIN {
-    for (f = 0; f < 100; f++) {
-      printf "<DT><H3 ADD_DATE=\"1\">Folder %d</H3>\n<DL><p>\n", f
-      for (b = 0; b < 500; b++)
-        printf "<DT><A HREF=\"http://site%d.example/page/%d\" ADD_DATE=\"1\">Bookmark %d.%d</A>\n", f, b, f, b
-      printf "</DL><p>\n"
-    }
-  }'
-  printf '</DL><p>\n'
-} >"$e2e_scratch/bookmark.htm"
-stores "$e2e_scratch/Favorites" "$e2e_scratch/bookmark.htm"
+big_store 100
 
 # Wine draws its own cursors: the arrow is the one its desktop window (1024x768 at the
 # screen's corner) shows before we start.

@@ -122,3 +122,22 @@ end_organizer() {
   click_button 0
   wait_for 10 eval '! kill -0 "$organizer_pid" 2>/dev/null'
 }
+
+# big_store FOLDERS: a Navigator file of FOLDERS folders of 500 bookmarks each (and an
+# empty Favorites folder) that takes seconds to load, as the stores to use.
+big_store() {
+  mkdir -p "$e2e_scratch/Favorites"
+  {
+    printf '<DL><p>\n'
+    awk -v folders="$1" 'BEGIN {
+      for (f = 0; f < folders; f++) {
+        printf "<DT><H3 ADD_DATE=\"1\">Folder %d</H3>\n<DL><p>\n", f
+        for (b = 0; b < 500; b++)
+          printf "<DT><A HREF=\"http://site%d.example/page/%d\" ADD_DATE=\"1\">Bookmark %d.%d</A>\n", f, b, f, b
+        printf "</DL><p>\n"
+      }
+    }'
+    printf '</DL><p>\n'
+  } >"$e2e_scratch/bookmark.htm"
+  stores "$e2e_scratch/Favorites" "$e2e_scratch/bookmark.htm"
+}

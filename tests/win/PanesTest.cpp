@@ -29,7 +29,6 @@ const char kNavigatorFile[] =
 const std::vector<std::pair<std::string, std::string>> kFavorites = {
     {"Search.url", "http://search.example/"}, {"Maps.url", "http://maps.example/"}};
 
-constexpr char kSettingsKey[] = "Software\\Norvane\\Tavolink";
 
 std::string TextOf(HWND window) {
     char text[512] = "";
@@ -43,11 +42,6 @@ std::string StatusText() {
     return text;
 }
 
-std::string CaptionPart(int part) {
-    char text[512] = "";
-    SendMessageA(app.captionStrip, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text));
-    return text;
-}
 
 RECT InContainer(HWND window) {
     RECT r{};
@@ -65,15 +59,6 @@ void StoreSwapCount(unsigned short swaps) {
     RegCloseKey(key);
 }
 
-int StoredSwapCount() {
-    HKEY key;
-    if (RegOpenKeyA(HKEY_LOCAL_MACHINE, kSettingsKey, &key) != ERROR_SUCCESS) return -1;
-    unsigned char bytes[4] = {};
-    DWORD size = 4;
-    LONG result = RegQueryValueExA(key, "global", nullptr, nullptr, bytes, &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS ? bytes[2] | (bytes[3] << 8) : -1;
-}
 
 class PanesTest : public testing::Test {
 protected:

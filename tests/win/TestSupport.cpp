@@ -284,3 +284,19 @@ bool OrganizerWindow::WaitUntilLoaded(DWORD timeoutMs) const {
         },
         timeoutMs);
 }
+
+int StoredSwapCount() {
+    HKEY key;
+    if (RegOpenKeyA(HKEY_LOCAL_MACHINE, kSettingsKey, &key) != ERROR_SUCCESS) return -1;
+    unsigned char bytes[4] = {};
+    DWORD size = 4;
+    LONG result = RegQueryValueExA(key, "global", nullptr, nullptr, bytes, &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS ? bytes[2] | (bytes[3] << 8) : -1;
+}
+
+std::string CaptionPart(int part) {
+    char text[512] = "";
+    SendMessageA(app.captionStrip, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text));
+    return text;
+}

@@ -117,3 +117,12 @@ private:
     RegistryValue favoritesValue_;
     RegistryValue navigatorValue_;
 };
+
+// The organizer's settings key in the machine hive.
+inline constexpr char kSettingsKey[] = "Software\\Norvane\\Tavolink";
+
+// The pane order stored in the settings value "global", or -1 when there is none.
+int StoredSwapCount();
+
+// The text of part `part` of the caption strip (1: left caption, 3: right caption).
+std::string CaptionPart(int part);

@@ -15,6 +15,7 @@
 #include "PaneWindow.h"
 #include "Panes.h"
 #include "ResourceIds.h"
+#include "StoreLoading.h"
 #include "TestSupport.h"
 #include "Toolbar.h"
 
@@ -26,7 +27,6 @@ const char kNavigatorFile[] =
     "</DL><p>\n";
 const std::vector<std::pair<std::string, std::string>> kFavorites = {
     {"Search.url", "http://search.example/"}};
-constexpr char kSettingsKey[] = "Software\\Norvane\\Tavolink";
 
 // ---- pointer ----------------------------------------------------------------------------
 
@@ -77,21 +77,7 @@ HWND TooltipOf(HWND toolbar) {
     return search.found;
 }
 
-std::string CaptionPart(int part) {
-    char text[512] = "";
-    SendMessageA(app.captionStrip, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(text));
-    return text;
-}
 
-int StoredSwapCount() {
-    HKEY key;
-    if (RegOpenKeyA(HKEY_LOCAL_MACHINE, kSettingsKey, &key) != ERROR_SUCCESS) return -1;
-    unsigned char bytes[4] = {};
-    DWORD size = 4;
-    LONG result = RegQueryValueExA(key, "global", nullptr, nullptr, bytes, &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS ? bytes[2] | (bytes[3] << 8) : -1;
-}
 
 class ToolbarTest : public testing::Test {
 protected:
@@ -351,6 +337,29 @@ std::string LargeNavigatorFile(int bookmarks) {
     return file + "</DL><p>\n";
 }
 
+// Presses and releases Exit from inside the pane's handling of a load batch once the load
+// is under way: waiting for "busy" from outside can miss the whole load, since one pass of
+// the message loop may take every batch.
+HWND exitButton = nullptr;
+bool exitClickedWhileBusy = false;
+
+void ClickExitNow() {
+    RECT face{};
+    GetClientRect(exitButton, &face);
+    LPARAM centre = MAKELPARAM(face.right / 2, face.bottom / 2);
+    SendMessageA(exitButton, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+    SendMessageA(exitButton, WM_LBUTTONUP, 0, centre);
+}
+
+LRESULT CALLBACK ExitDuringLoad(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = PaneProc(tree, message, wParam, lParam);
+    if (message == kLoadMessage && IsBusy() && !exitClickedWhileBusy) {
+        exitClickedWhileBusy = true;
+        ClickExitNow();
+    }
+    return result;
+}
+
 TEST_F(ToolbarTest, ExitEndsTheProgramAlsoWhileAStoreLoads) {
     for (bool loading : {false, true}) {
         SCOPED_TRACE(loading ? "while loading" : "idle");
@@ -363,20 +372,23 @@ TEST_F(ToolbarTest, ExitEndsTheProgramAlsoWhileAStoreLoads) {
             HWND exit = Button(IDC_TB_EXIT);
             MovePointer(CentreOf(exit));
             ASSERT_EQ(GetCapture(), exit);
+            exitButton = exit;
+            exitClickedWhileBusy = false;
             if (loading) {
+                SetWindowLongPtrA(app.rightTree, GWLP_WNDPROC,
+                                  reinterpret_cast<LONG_PTR>(ExitDuringLoad));
                 SendMessageA(app.rightTree, WM_COMMAND, kCmdRefresh, 0);
-                ASSERT_TRUE(PumpUntil([] { return IsBusy(); }));
+                // Drain notes the quit message that PumpUntil would swallow.
+                DWORD start = GetTickCount();
+                while (!exitClickedWhileBusy && GetTickCount() - start < 10000) {
+                    Drain();
+                    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                }
+                ASSERT_TRUE(exitClickedWhileBusy);
+            } else {
+                // The press and release go straight to the button.
+                ClickExitNow();
             }
-            // The press and release go straight to the button: handling queued input would
-            // also let the loader finish before the click.
-            RECT face{};
-            GetClientRect(exit, &face);
-            LPARAM centre = MAKELPARAM(face.right / 2, face.bottom / 2);
-            SendMessageA(exit, WM_LBUTTONDOWN, MK_LBUTTON, centre);
-            if (loading) {
-                EXPECT_TRUE(IsBusy());
-            }
-            SendMessageA(exit, WM_LBUTTONUP, 0, centre);
             EXPECT_FALSE(IsWindow(main));
             EXPECT_FALSE(IsWindow(toolbar));
             Drain();
