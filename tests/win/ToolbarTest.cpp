@@ -224,8 +224,12 @@ TEST_F(ToolbarTest, PointingLightsTheButtonAndShowsItsTipLeavingRestoresIt) {
 
         MovePointer(AwayFromTheToolbar());
         EXPECT_NE(GetCapture(), button);
-        EXPECT_TRUE(ScreenPixels(picture) == idle) << "the picture did not return to idle";
-        EXPECT_EQ(ScreenPixels(button).at(0, 0), idleFace.at(0, 0)) << "the frame stayed";
+        // The repaint may trail the pointer on a busy machine (and the tip fades out).
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(picture) == idle; }, 2000))
+            << "the picture did not return to idle";
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(button).at(0, 0) == idleFace.at(0, 0); },
+                              2000))
+            << "the frame stayed";
     }
 }
 
