@@ -1,56 +1,10 @@
-// Move-only owners for what setup opens and must release on every path: registry keys,
-// find handles, COM interfaces and the COM apartment.
+// Move-only owners for what setup opens and must release on every path: handles (from
+// Unique.h), COM interfaces and the COM apartment.
 #pragma once
 #include <windows.h>
 #include <objbase.h>
 
-#include <utility>
-
-template <typename T, typename Traits>
-class Unique {
-public:
-    Unique() = default;
-    explicit Unique(T handle) : handle_(handle) {}
-    Unique(const Unique&) = delete;
-    Unique& operator=(const Unique&) = delete;
-    Unique(Unique&& other) noexcept : handle_(std::exchange(other.handle_, Traits::Invalid())) {}
-    Unique& operator=(Unique&& other) noexcept {
-        if (this != &other) reset(std::exchange(other.handle_, Traits::Invalid()));
-        return *this;
-    }
-    ~Unique() { reset(); }
-
-    T get() const { return handle_; }
-    explicit operator bool() const { return handle_ != Traits::Invalid(); }
-    void reset(T handle = Traits::Invalid()) {
-        if (handle_ != Traits::Invalid()) Traits::Close(handle_);
-        handle_ = handle;
-    }
-    T* receive() {
-        reset();
-        return &handle_;
-    }
-
-private:
-    T handle_ = Traits::Invalid();
-};
-
-struct RegKeyTraits {
-    static HKEY Invalid() { return nullptr; }
-    static void Close(HKEY key) { RegCloseKey(key); }
-};
-struct FindHandleTraits {
-    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-    static void Close(HANDLE find) { FindClose(find); }
-};
-struct FileHandleTraits {
-    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
-    static void Close(HANDLE file) { CloseHandle(file); }
-};
-
-using UniqueKey = Unique<HKEY, RegKeyTraits>;
-using UniqueFind = Unique<HANDLE, FindHandleTraits>;
-using UniqueFile = Unique<HANDLE, FileHandleTraits>;
+#include "Unique.h"
 
 // A COM interface pointer released on scope exit.
 template <typename I>

@@ -1,4 +1,5 @@
-// Move-only owners for the handles a function opens and must release on every path.
+// Move-only owners for the handles a function opens and must release on every path; used
+// by both programs, the organizer and setup.
 #pragma once
 #include <windows.h>
 
