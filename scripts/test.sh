@@ -56,6 +56,9 @@ else
   failed=$((failed + 1))
 fi
 
+# What the failed checks said (first lines only), then which tests failed.
+grep -h -A5 ': Failure' "$logs"/native.log "$logs"/win.log \
+  2>/dev/null | head -n 40 >&2 || true
 grep -hE '^\s*[0-9]+ - .*\((Failed|Timeout|Exception|SEGFAULT|Subprocess aborted)' \
   "$logs"/native.log "$logs"/win.log 2>/dev/null >&2 || true
 echo "logs: build/test-logs" >&2

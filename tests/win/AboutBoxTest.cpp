@@ -132,16 +132,14 @@ TEST_F(AboutBoxTest, LinkOpensItsPageOnceAndNothingWhenReleasedElsewhere) {
     std::string shortcut = "[InternetShortcut]\r\nURL=" + page + "\r\n";
 
     // Pressed: red and still underlined. Moving off: blue again, and the release opens nothing.
-    MovePointer(CentreOf(link));
-    EXPECT_EQ(GetCapture(), link);
+    ASSERT_TRUE(HoverOver(link));
     PressLeft();
     Pixels pressed = ScreenPixels(link);
     EXPECT_EQ(pressed.Count(kBlue), 0);
     ExpectUnderlinedText(pressed, kRed);
     RECT boxRect{};
     GetWindowRect(box_, &boxRect);
-    MovePointer({boxRect.left + 10, boxRect.bottom - 10});
-    EXPECT_NE(GetCapture(), link);
+    EXPECT_TRUE(LeaveFor(link, {boxRect.left + 10, boxRect.bottom - 10}));
     Pixels away = ScreenPixels(link);
     EXPECT_EQ(away.Count(kRed), 0);
     ExpectUnderlinedText(away, kBlue);

@@ -38,16 +38,36 @@ bool PointerAt(POINT screen) {
 }
 
 // Under Wine the desktop moves the X pointer after each move, and the X server reports those
-// moves back, now and then an earlier one after a later move: the move is repeated until the
-// pointer stays where it was sent.
+// moves back, now and then an earlier one after a later move. GetCursorPos answers from the
+// last move it was told of for 100 ms and asks the X server only after that: the move is
+// repeated until the pointer is still where it was sent once the X server is asked.
 void MovePointer(POINT screen) {
     for (int attempt = 0; attempt < 10; ++attempt) {
         SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen);
         DWORD sent = GetTickCount();
-        PumpUntil([&] { return !PointerAt(screen) || GetTickCount() - sent >= 40; });
+        PumpUntil([&] { return !PointerAt(screen) || GetTickCount() - sent >= 150; });
         if (PointerAt(screen)) return;
     }
 }
+
+// The capture follows the move only once the window has handled it, which may trail the
+// pointer on a busy machine; a move the desktop reverted is sent again.
+bool HoverOver(HWND window) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        MovePointer(CentreOf(window));
+        if (PumpUntil([&] { return GetCapture() == window; }, 1000)) return true;
+    }
+    return false;
+}
+
+bool LeaveFor(HWND window, POINT screen) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        MovePointer(screen);
+        if (PumpUntil([&] { return GetCapture() != window; }, 1000)) return true;
+    }
+    return false;
+}
+
 void PressLeft() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
 void ReleaseLeft() { SendMouse(MOUSEEVENTF_LEFTUP); }
 

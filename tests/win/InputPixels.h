@@ -21,6 +21,11 @@ bool PointerAt(POINT screen);
 
 // Moves the pointer to `screen` and waits until it stays there.
 void MovePointer(POINT screen);
+// Moves the pointer onto the centre of a window that captures the mouse while it is pointed
+// at (a toolbar button, the about box's link) and waits until it has; false if it never does.
+bool HoverOver(HWND window);
+// Moves the pointer to `screen`, off such a window, and waits until it lets the capture go.
+bool LeaveFor(HWND window, POINT screen);
 void PressLeft();
 void ReleaseLeft();
 

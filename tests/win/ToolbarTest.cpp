@@ -198,12 +198,13 @@ TEST_F(ToolbarTest, PointingLightsTheButtonAndShowsItsTipLeavingRestoresIt) {
         Pixels idleFace = ScreenPixels(button);
         Pixels idle = ScreenPixels(picture);
 
-        MovePointer(CentreOf(button));
-        EXPECT_EQ(GetCapture(), button);
-        Pixels lit = ScreenPixels(picture);
-        EXPECT_FALSE(lit == idle) << "the lit picture looks like the idle one";
-        Pixels raised = ScreenPixels(button);
-        EXPECT_NE(raised.at(0, 0), idleFace.at(0, 0)) << "no raised frame";
+        ASSERT_TRUE(HoverOver(button));
+        // The repaint may trail the capture on a busy machine.
+        EXPECT_TRUE(PumpUntil([&] { return !(ScreenPixels(picture) == idle); }, 2000))
+            << "the lit picture looks like the idle one";
+        EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(button).at(0, 0) != idleFace.at(0, 0); },
+                              2000))
+            << "no raised frame";
 
         // The tip appears after the usual delay, for this button, with its text (which the
         // control asks the button for).
@@ -222,14 +223,31 @@ TEST_F(ToolbarTest, PointingLightsTheButtonAndShowsItsTipLeavingRestoresIt) {
             SaveScreenshot(shot, "toolbar-lit-with-tip.bmp");
         }
 
-        MovePointer(AwayFromTheToolbar());
-        EXPECT_NE(GetCapture(), button);
-        // The repaint may trail the pointer on a busy machine (and the tip fades out).
-        EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(picture) == idle; }, 2000))
-            << "the picture did not return to idle";
-        EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(button).at(0, 0) == idleFace.at(0, 0); },
-                              2000))
-            << "the frame stayed";
+        // The repaint may trail the pointer on a busy machine (and the tip fades out). The
+        // desktop may also put a late move back onto the button, which rightly lights it
+        // again: the pointer is then sent away once more.
+        POINT away = AwayFromTheToolbar();
+        bool pictureIdle = false;
+        bool frameIdle = false;
+        auto idleAgain = [&] {
+            pictureIdle = ScreenPixels(picture) == idle;
+            frameIdle = ScreenPixels(button).at(0, 0) == idleFace.at(0, 0);
+            return GetCapture() == button || (pictureIdle && frameIdle);
+        };
+        for (int attempt = 0; attempt < 3 && !(pictureIdle && frameIdle); ++attempt) {
+            EXPECT_TRUE(LeaveFor(button, away));
+            PumpUntil(idleAgain, 2000);
+        }
+        // Under Wine the frame's paint asks the X server for the pointer, which can still
+        // report the button for a moment after a synthetic move: a frame left raised with
+        // the pointer away and no capture is repainted once, and must then be flat.
+        if (pictureIdle && !frameIdle && GetCapture() != button && PointerAt(away)) {
+            InvalidateRect(button, nullptr, FALSE);
+            PumpUntil(idleAgain, 2000);
+        }
+        EXPECT_TRUE(pictureIdle) << "the picture did not return to idle";
+        EXPECT_TRUE(frameIdle) << "the frame stayed"
+                               << (GetCapture() == button ? "; the button has the capture" : "");
     }
 }
 
@@ -238,7 +256,7 @@ TEST_F(ToolbarTest, PressMoveOffAndReleaseGivesNoCommand) {
     AddToolbar(organizer.window());
     HWND left = app.leftTree;
     HWND button = Button(IDC_TB_SWAP);
-    MovePointer(CentreOf(button));
+    ASSERT_TRUE(HoverOver(button));
     Pixels raised = ScreenPixels(button);
     PressLeft();
     EXPECT_TRUE(GetWindowLongA(button, GWL_STYLE) & SS_SUNKEN);
@@ -328,8 +346,7 @@ TEST_F(ToolbarTest, AboutDisablesTheButtonsUntilEnterOrEscClosesTheBox) {
         for (int id = 0; id < 3; ++id) EXPECT_FALSE(Disabled(Button(id))) << id;
     }
     // The buttons work again: the pointer lights Swap Windows.
-    MovePointer(CentreOf(Button(IDC_TB_SWAP)));
-    EXPECT_EQ(GetCapture(), Button(IDC_TB_SWAP));
+    EXPECT_TRUE(HoverOver(Button(IDC_TB_SWAP)));
 }
 
 std::string LargeNavigatorFile(int bookmarks) {
@@ -374,8 +391,7 @@ TEST_F(ToolbarTest, ExitEndsTheProgramAlsoWhileAStoreLoads) {
             HWND main = organizer.window();
             HWND toolbar = app.toolbarWindow;
             HWND exit = Button(IDC_TB_EXIT);
-            MovePointer(CentreOf(exit));
-            ASSERT_EQ(GetCapture(), exit);
+            ASSERT_TRUE(HoverOver(exit));
             exitButton = exit;
             exitClickedWhileBusy = false;
             if (loading) {
