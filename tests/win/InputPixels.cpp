@@ -1,6 +1,7 @@
 // Pointer and pixel helpers; see InputPixels.h.
 #include "InputPixels.h"
 
+#include <functional>
 #include <string>
 
 #include "TestSupport.h"
@@ -50,22 +51,28 @@ void MovePointer(POINT screen) {
     }
 }
 
-// The capture follows the move only once the window has handled it, which may trail the
-// pointer on a busy machine; a move the desktop reverted is sent again.
-bool HoverOver(HWND window) {
+namespace {
+
+// Moves the pointer to `screen` until `done` holds within a second of a move; a move the
+// desktop reverted is sent again.
+bool MoveUntil(POINT screen, const std::function<bool()>& done) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        MovePointer(CentreOf(window));
-        if (PumpUntil([&] { return GetCapture() == window; }, 1000)) return true;
+        MovePointer(screen);
+        if (PumpUntil(done, 1000)) return true;
     }
     return false;
 }
 
+}  // namespace
+
+// The capture follows the move only once the window has handled it, which may trail the
+// pointer on a busy machine.
+bool HoverOver(HWND window) {
+    return MoveUntil(CentreOf(window), [&] { return GetCapture() == window; });
+}
+
 bool LeaveFor(HWND window, POINT screen) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        MovePointer(screen);
-        if (PumpUntil([&] { return GetCapture() != window; }, 1000)) return true;
-    }
-    return false;
+    return MoveUntil(screen, [&] { return GetCapture() != window; });
 }
 
 void PressLeft() { SendMouse(MOUSEEVENTF_LEFTDOWN); }

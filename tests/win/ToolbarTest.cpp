@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,17 @@ void Click(HWND window) {
 
 HWND Button(int id) { return GetDlgItem(app.toolbarWindow, id); }
 HWND PictureOf(HWND button) { return GetWindow(button, GW_CHILD); }
+
+// Waits until the corner of the button's frame shows what `wanted` accepts. The frame's paint
+// takes the pointer position, which under Wine can trail a synthetic move for a moment (it
+// asks the X server): a frame that has not followed the settled pointer is repainted once
+// and must follow then.
+bool FrameFollows(HWND button, const std::function<bool(COLORREF)>& wanted) {
+    auto shown = [&] { return wanted(ScreenPixels(button).at(0, 0)); };
+    if (PumpUntil(shown, 2000)) return true;
+    InvalidateRect(button, nullptr, FALSE);
+    return PumpUntil(shown, 2000);
+}
 bool Disabled(HWND button) { return (GetWindowLongA(button, GWL_STYLE) & WS_DISABLED) != 0; }
 
 struct WindowSearch {
@@ -202,8 +214,7 @@ TEST_F(ToolbarTest, PointingLightsTheButtonAndShowsItsTipLeavingRestoresIt) {
         // The repaint may trail the capture on a busy machine.
         EXPECT_TRUE(PumpUntil([&] { return !(ScreenPixels(picture) == idle); }, 2000))
             << "the lit picture looks like the idle one";
-        EXPECT_TRUE(PumpUntil([&] { return ScreenPixels(button).at(0, 0) != idleFace.at(0, 0); },
-                              2000))
+        EXPECT_TRUE(FrameFollows(button, [&](COLORREF c) { return c != idleFace.at(0, 0); }))
             << "no raised frame";
 
         // The tip appears after the usual delay, for this button, with its text (which the
@@ -226,28 +237,17 @@ TEST_F(ToolbarTest, PointingLightsTheButtonAndShowsItsTipLeavingRestoresIt) {
         // The repaint may trail the pointer on a busy machine (and the tip fades out). The
         // desktop may also put a late move back onto the button, which rightly lights it
         // again: the pointer is then sent away once more.
-        POINT away = AwayFromTheToolbar();
         bool pictureIdle = false;
-        bool frameIdle = false;
-        auto idleAgain = [&] {
-            pictureIdle = ScreenPixels(picture) == idle;
-            frameIdle = ScreenPixels(button).at(0, 0) == idleFace.at(0, 0);
-            return GetCapture() == button || (pictureIdle && frameIdle);
-        };
-        for (int attempt = 0; attempt < 3 && !(pictureIdle && frameIdle); ++attempt) {
-            EXPECT_TRUE(LeaveFor(button, away));
-            PumpUntil(idleAgain, 2000);
-        }
-        // Under Wine the frame's paint asks the X server for the pointer, which can still
-        // report the button for a moment after a synthetic move: a frame left raised with
-        // the pointer away and no capture is repainted once, and must then be flat.
-        if (pictureIdle && !frameIdle && GetCapture() != button && PointerAt(away)) {
-            InvalidateRect(button, nullptr, FALSE);
-            PumpUntil(idleAgain, 2000);
+        for (int attempt = 0; attempt < 3 && !pictureIdle; ++attempt) {
+            EXPECT_TRUE(LeaveFor(button, AwayFromTheToolbar()));
+            pictureIdle =
+                PumpUntil([&] { return GetCapture() == button || ScreenPixels(picture) == idle; },
+                          2000) &&
+                GetCapture() != button;
         }
         EXPECT_TRUE(pictureIdle) << "the picture did not return to idle";
-        EXPECT_TRUE(frameIdle) << "the frame stayed"
-                               << (GetCapture() == button ? "; the button has the capture" : "");
+        EXPECT_TRUE(FrameFollows(button, [&](COLORREF c) { return c == idleFace.at(0, 0); }))
+            << "the frame stayed";
     }
 }
 
