@@ -8,13 +8,11 @@
 #include <string_view>
 #include <vector>
 
-// A path and its terminator must fit the 260-character buffers of the A calls.
-inline constexpr std::size_t kPathBufferSize = 260;
+#include "PathText.h"
+#include "SettingsBytes.h"
+#include "TextRules.h"
 
 enum class SetupMode { None, Install, Uninstall };
-
-// The text after the last backslash of `path`; false when there is no backslash.
-bool FileNameOfPath(std::string_view path, std::string_view& name);
 
 // "SETUP.EXE" installs and "TAVOUNIN.EXE" uninstalls, in any letter case; any other name
 // does nothing.
@@ -43,27 +41,6 @@ bool IsDistributionName(std::string_view fileName);
 // entry.
 std::string ShellFileList(const std::vector<std::string>& entries);
 
-// Removes leading and trailing blanks (U+0020 only; tabs stay).
-void TrimSpaces(std::string& text);
-
-// `folder`, one backslash and `name` into `out`; false (and `out` untouched) when the
-// result and its terminator would not fit in 260 characters.
-bool JoinPath(std::string_view folder, std::string_view name, std::string& out);
-
-// The text before the last backslash (the whole text when there is none): the folder of a
-// file, or the folder the chooser picked (its result ends in a dummy file name). A drive
-// root stays "C:\" rather than the drive-relative "C:".
-std::string FolderOfPath(std::string_view path);
-
-// Trailing backslashes removed, except the one of a drive root ("C:\").
-std::string WithoutTrailingBackslash(std::string_view path);
-
-// Two full paths name the same folder: letter case (ASCII) and a trailing backslash aside.
-bool SamePath(std::string_view a, std::string_view b);
-
-// "C:\", "C:" or a share "\\server\share".
-bool IsDriveRoot(std::string_view fullPath);
-
 // Folders that installation never writes into (each may be empty when unknown).
 struct ProtectedFolders {
     std::string windows;
@@ -77,19 +54,9 @@ enum class DestinationCheck { Ok, TooLong, DriveRoot, ProtectedFolder };
 // Judges a destination already made a full path.
 DestinationCheck CheckDestination(std::string_view fullPath, const ProtectedFolders& folders);
 
-// The folders from the first one below the root down to `fullPath` itself, in the order
-// they must be created.
-std::vector<std::string> FolderChain(std::string_view fullPath);
-
 // A shortcut target whose last component is the organizer's file name (letter case aside).
 bool IsProgramTarget(std::string_view targetPath);
 
 // A file name ending in ".lnk" (letter case aside).
 bool HasLinkExtension(std::string_view fileName);
 
-// The language base the string table has texts for: 2000 stays German, anything else
-// English.
-std::uint16_t TextLanguageBase(std::uint16_t languageBase);
-
-// `text` with its first "%s" replaced by `arg`; `text` is never used as a format.
-std::string FillPlaceholder(std::string_view text, std::string_view arg);

@@ -20,6 +20,7 @@
 #include "BrowserIcons.h"
 #include "NodeKind.h"
 #include "Nodes.h"
+#include "BookmarkPane.h"
 #include "Panes.h"
 #include "ResourceIds.h"
 #include "TreePainting.h"
@@ -63,7 +64,7 @@ LRESULT CALLBACK BenchTreeProc(HWND tree, UINT message, WPARAM wParam, LPARAM lP
 // addresses, some folders and bookmarks open. Far more rows than the window shows, so the
 // painting must stop at the window's bottom.
 void FillTree(HWND tree) {
-    HTREEITEM root = InsertNode(tree, TVI_ROOT, kNavigatorCaption, StoreRoot);
+    HTREEITEM root = InsertNode(tree, TVI_ROOT, kNavigatorRootText, StoreRoot);
     for (int f = 0; f < 40; ++f) {
         std::string name = "Folder " + std::to_string(f) + " \xE2\x80\x93 reading list";
         HTREEITEM folder = InsertNode(tree, root, name.c_str(), Folder);

@@ -9,12 +9,13 @@
 #include <string>
 
 #include "AppState.h"
+#include "GdiScopes.h"
+#include "Look.h"
 #include "OpenAddress.h"
 #include "ResourceIds.h"
 
 namespace {
 
-constexpr COLORREF kTransparent = RGB(255, 255, 0);
 constexpr COLORREF kLinkIdle = RGB(0, 0, 255);
 constexpr COLORREF kLinkPressed = RGB(255, 0, 0);
 constexpr char kLinkPage[] = "/index.htm";
@@ -36,10 +37,10 @@ LRESULT CALLBACK PictureProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     auto* record = reinterpret_cast<PictureRecord*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     switch (message) {
     case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        if (record && record->images) ImageList_Draw(record->images, 0, dc, 0, 0, ILD_NORMAL);
-        EndPaint(window, &paint);
+        PaintScope paint(window);
+        if (record && record->images) {
+            ImageList_Draw(record->images, 0, paint.dc(), 0, 0, ILD_NORMAL);
+        }
         return 0;
     }
     case WM_DESTROY:
@@ -68,18 +69,15 @@ void Link_OnPaint(HWND link) {
     COLORREF colour = LinkColour(link);
     char text[kPaintTextSize] = "";
     GetWindowTextA(link, text, sizeof text);
-    HFONT font = CreateFontA(8, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, ANSI_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(link, &paint);
-    HGDIOBJ previous = SelectObject(dc, font);
+    UniqueFont font(CreateFontA(8, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, ANSI_CHARSET,
+                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif"));
+    PaintScope paint(link);
+    HDC dc = paint.dc();
+    SelectScope select(dc, font.get());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     TextOutA(dc, 0, 0, text, lstrlenA(text));
-    SelectObject(dc, previous);
-    EndPaint(link, &paint);
-    DeleteObject(font);
 }
 
 // Red while the left button is held on the link; leaving it gives up the capture, so a
@@ -185,14 +183,15 @@ void ShowAboutBox(HWND owner) {
 void BitmapPicture(int bitmapId, HWND window) {
     if (!window) return;
     auto* record = new PictureRecord{};
-    HBITMAP bitmap = LoadBitmapA(app.instance, MAKEINTRESOURCEA(bitmapId));
+    UniqueBitmap bitmap(LoadBitmapA(app.instance, MAKEINTRESOURCEA(bitmapId)));
     if (bitmap) {
         BITMAP size{};
-        GetObjectA(bitmap, sizeof size, &size);
+        GetObjectA(bitmap.get(), sizeof size, &size);
         record->images =
             ImageList_Create(size.bmWidth, size.bmHeight, ILC_COLORDDB | ILC_MASK, 1, 0);
-        if (record->images) ImageList_AddMasked(record->images, bitmap, kTransparent);
-        DeleteObject(bitmap);
+        if (record->images) {
+            ImageList_AddMasked(record->images, bitmap.get(), kPictureTransparent);
+        }
     }
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PictureProc));

@@ -7,13 +7,13 @@
 
 #include "AboutBox.h"
 #include "AppState.h"
-#include "Panes.h"
+#include "GdiScopes.h"
+#include "Look.h"
 #include "ResourceIds.h"
 #include "Texts.h"
 
 namespace {
 
-constexpr COLORREF kTransparent = RGB(255, 255, 0);
 constexpr int kPictureSize = 20;
 // The pressed state lives in the button's own style bits, as the disabled state does.
 constexpr LONG kPressedBit = SS_SUNKEN;  // 0x1000
@@ -72,8 +72,8 @@ LRESULT CALLBACK ButtonPictureProc(HWND picture, UINT message, WPARAM wParam, LP
     HWND button = GetParent(picture);
     bool enabled = IsButtonEnabled(button);
     int image = 2 * GetDlgCtrlID(picture) + (enabled && GetCapture() == button ? 1 : 0);
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(picture, &paint);
+    PaintScope paint(picture);
+    HDC dc = paint.dc();
     ToolbarRecord* record = RecordOfButton(button);
     if (record && record->images) {
         ImageList_SetBkColor(record->images, GetBkColor(dc));
@@ -84,7 +84,6 @@ LRESULT CALLBACK ButtonPictureProc(HWND picture, UINT message, WPARAM wParam, LP
                          RGB(255, 255, 255),
                          enabled ? ILD_NORMAL : (ILD_TRANSPARENT | ILD_BLEND50));
     }
-    EndPaint(picture, &paint);
     return 0;
 }
 
@@ -138,8 +137,7 @@ void Button_OnLButtonUp(HWND button) {
 
 // Flat when the pointer is elsewhere, raised while hovered, sunken while pressed on it.
 void Button_OnPaint(HWND button) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(button, &paint);
+    PaintScope paint(button);
     RECT client{};
     GetClientRect(button, &client);
     UINT edge = 0;
@@ -150,8 +148,7 @@ void Button_OnPaint(HWND button) {
             edge = EDGE_RAISED;
         }
     }
-    DrawEdge(dc, &client, edge, BF_RECT | BF_MIDDLE);
-    EndPaint(button, &paint);
+    DrawEdge(paint.dc(), &client, edge, BF_RECT | BF_MIDDLE);
 }
 
 // The tooltip asks for its text: the tip of this button in the chosen language. A missing
@@ -234,10 +231,9 @@ void Toolbar_OnInitDialog(HWND toolbar) {
 
     record->images = ImageList_Create(kPictureSize, kPictureSize, ILC_MASK, 1, 10);
     for (int id = IDB_TB_EXIT;; ++id) {
-        HBITMAP bitmap = LoadBitmapA(app.instance, MAKEINTRESOURCEA(id));
+        UniqueBitmap bitmap(LoadBitmapA(app.instance, MAKEINTRESOURCEA(id)));
         if (!bitmap) break;
-        ImageList_AddMasked(record->images, bitmap, kTransparent);
-        DeleteObject(bitmap);
+        ImageList_AddMasked(record->images, bitmap.get(), kPictureTransparent);
     }
 
     record->tooltip = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, TTS_ALWAYSTIP, 0, 0, 0, 0,
@@ -261,15 +257,13 @@ void Toolbar_OnSize(HWND toolbar) {
 
 BOOL Toolbar_OnDrawItem(const DRAWITEMSTRUCT* item) {
     if (item->CtlID != IDC_TB_HEADLINE) return FALSE;
-    HFONT font = CreateFontA(item->rcItem.bottom, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE,
-                             ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
-    HGDIOBJ previous = SelectObject(item->hDC, font);
+    UniqueFont font(CreateFontA(item->rcItem.bottom, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE,
+                                ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Times New Roman"));
+    SelectScope select(item->hDC, font.get());
     SetTextColor(item->hDC, GetSysColor(COLOR_HIGHLIGHT));
     ExtTextOutA(item->hDC, item->rcItem.left, item->rcItem.top, ETO_OPAQUE | ETO_CLIPPED,
                 &item->rcItem, kHeadline, sizeof kHeadline - 1, nullptr);
-    SelectObject(item->hDC, previous);
-    DeleteObject(font);
     return TRUE;
 }
 
@@ -282,7 +276,8 @@ void Toolbar_OnCommand(HWND toolbar, int id) {
         DestroyWindow(app.mainWindow);
         return;
     case IDC_TB_SWAP:
-        swapPanes();
+        // The layout belongs to the main window: it is asked, not called.
+        SendMessageA(app.mainWindow, WM_COMMAND, IDM_SWAP_PANES, 0);
         break;
     case IDC_TB_ABOUT:
         ShowAboutBox(app.mainWindow);

@@ -7,23 +7,19 @@
 #include <cwchar>
 #include <string>
 
+#include "AppState.h"
+#include "BookmarkPane.h"
+#include "GdiScopes.h"
+#include "Look.h"
 #include "NodeKind.h"
-#include "Panes.h"
-#include "Unique.h"
 
 namespace {
 
-constexpr COLORREF kFolderTextColour = RGB(160, 0, 0);
-constexpr COLORREF kAddressTextColour = RGB(0, 0, 255);
 constexpr int kFaceNameLength = 80;
 constexpr int kLabelLength = 260;
 constexpr int kLongestLabel = 1 << 20;
 constexpr UINT kAllStateBits = 0x7F;
 constexpr UINT kFocusedState = 0x0001;  // TVIS_FOCUSED, which mingw's headers lack
-
-// Width of a blank in the default GUI font, measured at the first row ever drawn: the gap
-// between icon and label stays the same for the rest of the run.
-int blankWidth = -1;
 
 // The context DottedLinePixel receives through LineDDA.
 struct DottedLine {
@@ -31,44 +27,6 @@ struct DottedLine {
     int counter;
     COLORREF oddColour;   // COLOR_APPWORKSPACE: the first pixel of every line
     COLORREF evenColour;  // COLOR_WINDOW
-};
-
-template <typename T>
-struct GdiObjectTraits {
-    static T Invalid() { return nullptr; }
-    static void Close(T object) { DeleteObject(object); }
-};
-using UniquePen = Unique<HPEN, GdiObjectTraits<HPEN>>;
-using UniqueFont = Unique<HFONT, GdiObjectTraits<HFONT>>;
-
-// Selects an object into a DC for the scope and puts the previous one back.
-class SelectScope {
-public:
-    SelectScope(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-    ~SelectScope() {
-        if (old_) SelectObject(dc_, old_);
-    }
-    SelectScope(const SelectScope&) = delete;
-    SelectScope& operator=(const SelectScope&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
-
-class PaintScope {
-public:
-    explicit PaintScope(HWND window) : window_(window) { dc_ = BeginPaint(window, &paint_); }
-    ~PaintScope() { EndPaint(window_, &paint_); }
-    PaintScope(const PaintScope&) = delete;
-    PaintScope& operator=(const PaintScope&) = delete;
-    HDC dc() const { return dc_; }
-    const PAINTSTRUCT& paint() const { return paint_; }
-
-private:
-    HWND window_;
-    PAINTSTRUCT paint_{};
-    HDC dc_;
 };
 
 // The end point is left out, as LineTo leaves it out.
@@ -179,9 +137,10 @@ void PaintTreeItem(const char* faceName, int offset, HDC dc, HTREEITEM dropItem,
     SetTextColor(dc, textColour);
     SetBkColor(dc, background);
 
-    if (blankWidth < 0) {
+    // The gap between icon and label is measured once, at the first row ever drawn.
+    if (app.blankWidth == 0) {
         SIZE blank{};
-        blankWidth = GetTextExtentPoint32A(dc, " ", 1, &blank) ? blank.cx : 0;
+        if (GetTextExtentPoint32A(dc, " ", 1, &blank)) app.blankWidth = blank.cx;
     }
 
     DottedLine line{dc, 0, GetSysColor(COLOR_APPWORKSPACE), windowColour};
@@ -209,7 +168,7 @@ void PaintTreeItem(const char* faceName, int offset, HDC dc, HTREEITEM dropItem,
         else
             image = selected ? data.iSelectedImage : data.iImage;
         UINT style = (data.state & TVIS_CUT) ? ILD_BLEND50 : ILD_NORMAL;
-        ImageList_DrawEx(images, image, dc, label.left - (iconWidth + blankWidth), label.top,
+        ImageList_DrawEx(images, image, dc, label.left - (iconWidth + app.blankWidth), label.top,
                          iconWidth, iconHeight, CLR_NONE, CLR_NONE, style);
     }
 

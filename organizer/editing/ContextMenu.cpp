@@ -4,70 +4,19 @@
 #include "ContextMenu.h"
 
 #include "AppState.h"
+#include "GdiScopes.h"
 #include "NodeKind.h"
 #include "Nodes.h"
-#include "PaneWindow.h"
+#include "ResourceIds.h"
 #include "Texts.h"
-#include "Unique.h"
 
 namespace {
 
-constexpr int kContextMenuResource = 400;
 // Submenus have no command id; they are found by position in the menu.
 constexpr UINT kCreateNewPosition = 0;
 constexpr UINT kSendToPosition = 5;
-constexpr int kTextCreateNew = 415;
-constexpr int kTextSendTo = 416;
-// The image list's browser icons (their indexes are also the store kinds).
-constexpr int kExplorerImage = 6;
-constexpr int kNavigatorImage = 7;
 // Item state bits 8-15: overlay and state-image index, never set on a live node.
 constexpr UINT kOverlayAndStateImageBits = 0xFF00;
-
-struct MemoryDcTraits {
-    static HDC Invalid() { return nullptr; }
-    static void Close(HDC dc) { DeleteDC(dc); }
-};
-struct BitmapTraits {
-    static HBITMAP Invalid() { return nullptr; }
-    static void Close(HBITMAP bitmap) { DeleteObject(bitmap); }
-};
-struct TopMenuTraits {
-    static HMENU Invalid() { return nullptr; }
-    static void Close(HMENU menu) { DestroyMenu(menu); }
-};
-using UniqueMemoryDc = Unique<HDC, MemoryDcTraits>;
-using UniqueBitmap = Unique<HBITMAP, BitmapTraits>;
-using UniqueMenu = Unique<HMENU, TopMenuTraits>;
-
-class WindowDc {
-public:
-    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~WindowDc() {
-        if (dc_) ReleaseDC(window_, dc_);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
-
-class Selection {
-public:
-    Selection(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
-    ~Selection() {
-        if (old_) SelectObject(dc_, old_);
-    }
-    Selection(const Selection&) = delete;
-    Selection& operator=(const Selection&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
 
 void SetEntryText(UINT entry, BOOL byPosition, const char* text) {
     MENUITEMINFOA info{};
@@ -95,7 +44,7 @@ HBITMAP MakeSendToBitmap(HDC windowDc, int image) {
     UniqueMemoryDc dc(CreateCompatibleDC(windowDc));
     if (!bitmap || !dc) return nullptr;
     {
-        Selection selection(dc.get(), bitmap.get());
+        SelectScope selection(dc.get(), bitmap.get());
         RECT all{0, 0, width, height};
         FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         ImageList_DrawEx(app.imageList, image, dc.get(), 0, 0, width, height, CLR_NONE, CLR_NONE,
@@ -107,7 +56,7 @@ HBITMAP MakeSendToBitmap(HDC windowDc, int image) {
 }  // namespace
 
 void BuildContextMenu() {
-    UniqueMenu resource(LoadMenuA(app.instance, MAKEINTRESOURCEA(kContextMenuResource)));
+    UniqueMenu resource(LoadMenuA(app.instance, MAKEINTRESOURCEA(IDR_CONTEXT_MENU)));
     if (!resource) return;
     // Detached from the menu bar it came in, submenu 0 lives on as a menu of its own, which
     // the shut-down destroys.
@@ -115,12 +64,12 @@ void BuildContextMenu() {
     if (!menu || !RemoveMenu(resource.get(), 0, MF_BYPOSITION)) return;
     app.contextMenu = menu;
 
-    if (TextBuffer text = loadText(kTextCreateNew)) {
+    if (TextBuffer text = loadText(TXT_CREATE_NEW)) {
         SetEntryText(kCreateNewPosition, TRUE, text.get());
     }
-    if (TextBuffer text = loadText(kTextSendTo)) SetEntryText(kSendToPosition, TRUE, text.get());
+    if (TextBuffer text = loadText(TXT_SEND_TO)) SetEntryText(kSendToPosition, TRUE, text.get());
     // Command n carries text n; the first command without a text ends the run (410).
-    for (int command = kCmdOpen;; ++command) {
+    for (int command = IDM_OPEN;; ++command) {
         TextBuffer text = loadText(command);
         if (!text) break;
         SetEntryText(command, FALSE, text.get());
@@ -130,10 +79,10 @@ void BuildContextMenu() {
     if (!app.imageList) return;
     WindowDc windowDc(app.mainWindow);
     if (!windowDc.get()) return;
-    app.sendToExplorerBitmap = MakeSendToBitmap(windowDc.get(), kExplorerImage);
-    app.sendToNavigatorBitmap = MakeSendToBitmap(windowDc.get(), kNavigatorImage);
-    SetMenuItemBitmaps(menu, kCmdSendToExplorer, MF_BYCOMMAND, app.sendToExplorerBitmap, nullptr);
-    SetMenuItemBitmaps(menu, kCmdSendToNavigator, MF_BYCOMMAND, app.sendToNavigatorBitmap, nullptr);
+    app.sendToExplorerBitmap = MakeSendToBitmap(windowDc.get(), IMG_EXPLORER);
+    app.sendToNavigatorBitmap = MakeSendToBitmap(windowDc.get(), IMG_NAVIGATOR);
+    SetMenuItemBitmaps(menu, IDM_SEND_TO_EXPLORER, MF_BYCOMMAND, app.sendToExplorerBitmap, nullptr);
+    SetMenuItemBitmaps(menu, IDM_SEND_TO_NAVIGATOR, MF_BYCOMMAND, app.sendToNavigatorBitmap, nullptr);
 }
 
 void UpdateContextMenu(HTREEITEM item, HWND tree) {
@@ -154,21 +103,21 @@ void UpdateContextMenu(HTREEITEM item, HWND tree) {
                               (root || folder);
 
     SetEntryEnabled(kCreateNewPosition, TRUE, folder || root);
-    SetEntryEnabled(kCmdNewFolder, FALSE, true);
-    SetEntryEnabled(kCmdNewBookmark, FALSE, true);
-    SetEntryEnabled(kCmdOpen, FALSE, bookmark || address);
-    SetEntryEnabled(kCmdRename, FALSE, folder || bookmark || address);
-    SetEntryEnabled(kCmdDelete, FALSE, folder || bookmark);
+    SetEntryEnabled(IDM_NEW_FOLDER, FALSE, true);
+    SetEntryEnabled(IDM_NEW_BOOKMARK, FALSE, true);
+    SetEntryEnabled(IDM_OPEN, FALSE, bookmark || address);
+    SetEntryEnabled(IDM_RENAME, FALSE, folder || bookmark || address);
+    SetEntryEnabled(IDM_DELETE, FALSE, folder || bookmark);
     SetEntryEnabled(kSendToPosition, TRUE, bookmark || address);
-    SetEntryEnabled(kCmdSendToExplorer, FALSE, app.explorerExePath[0] != '\0');
-    SetEntryEnabled(kCmdSendToNavigator, FALSE, app.navigatorExePath[0] != '\0');
-    SetEntryEnabled(kCmdCut, FALSE, folder || bookmark);
-    SetEntryEnabled(kCmdCopy, FALSE, root || folder || bookmark);
-    SetEntryEnabled(kCmdPaste, FALSE, pasteAllowed);
-    SetEntryEnabled(kCmdRefresh, FALSE, true);
+    SetEntryEnabled(IDM_SEND_TO_EXPLORER, FALSE, app.explorerExePath[0] != '\0');
+    SetEntryEnabled(IDM_SEND_TO_NAVIGATOR, FALSE, app.navigatorExePath[0] != '\0');
+    SetEntryEnabled(IDM_CUT, FALSE, folder || bookmark);
+    SetEntryEnabled(IDM_COPY, FALSE, root || folder || bookmark);
+    SetEntryEnabled(IDM_PASTE, FALSE, pasteAllowed);
+    SetEntryEnabled(IDM_REFRESH, FALSE, true);
 
     // Open is the default entry, drawn bold, exactly where it is enabled.
-    UINT defaultEntry = bookmark || address ? static_cast<UINT>(kCmdOpen) : static_cast<UINT>(-1);
+    UINT defaultEntry = bookmark || address ? static_cast<UINT>(IDM_OPEN) : static_cast<UINT>(-1);
     SetMenuDefaultItem(app.contextMenu, defaultEntry, FALSE);
 }
 

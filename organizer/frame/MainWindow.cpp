@@ -4,26 +4,21 @@
 
 #include <commctrl.h>
 
-#include <cstring>
-
 #include "AppState.h"
 #include "BrowserIcons.h"
 #include "ContextMenu.h"
 #include "NodeKind.h"
-#include "OpenAddress.h"
 #include "Nodes.h"
+#include "OpenAddress.h"
 #include "Panes.h"
 #include "ResourceIds.h"
 #include "Settings.h"
-
-AppState app;
 
 namespace {
 
 constexpr DWORD kMainExStyle = WS_EX_WINDOWEDGE | WS_EX_CLIENTEDGE;     // 0x300
 constexpr DWORD kMainStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;     // 0x02CF0000
 constexpr LPARAM kActivateRequest = -1;  // WM_SETFOCUS lParam sent by a second instance
-constexpr WPARAM kOpenCommand = 401;
 
 using Ctl3dCall = BOOL(WINAPI*)(HINSTANCE);
 
@@ -46,7 +41,7 @@ LRESULT Frame_OnCreate(HWND window) {
     startup.cb = sizeof startup;
     GetStartupInfoA(&startup);
 
-    std::memset(&app, 0, sizeof app);
+    app = AppState{};
     app.languageBase = 1000;
     app.mainWindow = window;
     app.instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE));
@@ -78,18 +73,16 @@ LRESULT Frame_OnCreate(HWND window) {
     return 0;
 }
 
+// The cursors come from LoadCursor and are shared: they are never destroyed. What the
+// record owns is released in one place.
 void Frame_OnDestroy() {
-    if (app.linkCursor) DestroyCursor(app.linkCursor);
     DeleteFileA(WriteLaunchShortcut(nullptr).c_str());
     if (app.ctl3dModule) {
         CallCtl3d("Ctl3dUnregister");
         FreeLibrary(app.ctl3dModule);
         app.ctl3dModule = nullptr;
     }
-    if (app.sendToExplorerBitmap) DeleteObject(app.sendToExplorerBitmap);
-    if (app.sendToNavigatorBitmap) DeleteObject(app.sendToNavigatorBitmap);
-    if (app.splitterCursor) DestroyCursor(app.splitterCursor);
-    if (app.imageList) ImageList_Destroy(app.imageList);
+    ReleaseAppState();
     PostQuitMessage(0);
 }
 
@@ -115,7 +108,7 @@ void Tree_OnDoubleClick(HWND tree) {
     HTREEITEM item = TreeView_GetSelection(tree);
     if (item && GetNodeKind(tree, item) == Address) {
         app.currentItem = item;
-        SendMessageA(tree, WM_COMMAND, kOpenCommand, 0);
+        SendMessageA(tree, WM_COMMAND, IDM_OPEN, 0);
     }
 }
 
@@ -177,6 +170,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (Frame_OnNotify(window, reinterpret_cast<NMHDR*>(lParam), &result)) return result;
         break;
     }
+    case WM_COMMAND:
+        // The toolbar asks for the swap; the layout is the frame's.
+        if (LOWORD(wParam) == IDM_SWAP_PANES) {
+            swapPanes();
+            return 0;
+        }
+        break;
     case WM_CHAR:
         if (wParam == VK_TAB && app.leftTree) SetFocus(app.leftTree);
         break;
@@ -217,6 +217,5 @@ int RunOrganizer(HINSTANCE instance) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    if (app.contextMenu) DestroyMenu(app.contextMenu);
     return static_cast<int>(message.wParam);
 }

@@ -1,4 +1,5 @@
-// PaneProc: what the organizer adds to each tree-view control.
+// PaneProc: what the organizer adds to each tree-view control. Commands are dispatched here
+// to the operations that carry them out (stores/, editing/).
 #include "PaneWindow.h"
 
 #include <commctrl.h>
@@ -7,18 +8,17 @@
 #include <vector>
 
 #include "AppState.h"
+#include "BookmarkPane.h"
 #include "ContextMenu.h"
+#include "Look.h"
 #include "NodeKind.h"
 #include "Nodes.h"
 #include "OpenAddress.h"
-#include "Panes.h"
+#include "ResourceIds.h"
 #include "StoreLoading.h"
 #include "TreePainting.h"
 
 namespace {
-
-constexpr COLORREF kFolderEditColour = RGB(160, 0, 0);
-constexpr COLORREF kAddressEditColour = RGB(0, 0, 255);
 
 LRESULT CallTree(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
     auto own = reinterpret_cast<WNDPROC>(GetClassLongPtrA(tree, GCLP_WNDPROC));
@@ -62,7 +62,7 @@ bool Pane_OnKeyDown(HWND tree, WPARAM key) {
             SendMessageA(tree, WM_KEYDOWN, VK_RIGHT, 0);
             if (kind == Address) {
                 app.currentItem = selected;
-                SendMessageA(tree, WM_COMMAND, kCmdOpen, 0);
+                SendMessageA(tree, WM_COMMAND, IDM_OPEN, 0);
             }
         }
         return true;
@@ -76,7 +76,7 @@ bool Pane_OnKeyDown(HWND tree, WPARAM key) {
                 MessageBeep(MB_ICONASTERISK);
             } else {
                 app.currentItem = selected;
-                SendMessageA(tree, WM_COMMAND, kCmdDelete, 0);
+                SendMessageA(tree, WM_COMMAND, IDM_DELETE, 0);
             }
         }
         return true;
@@ -114,32 +114,24 @@ std::string CurrentAddress(HWND tree) {
     return item ? GetNodeText(tree, item) : std::string();
 }
 
-void Refresh(HWND tree) {
-    app.clipboardTree = nullptr;
-    app.clipboardItem = nullptr;
-    app.clipboardIsCut = 0;
-    TreeView_DeleteItem(tree, TVI_ROOT);
-    StartStoreLoad(PaneOf(tree));
-}
-
 // Commands act on currentItem. Open, delete, cut, copy, paste and the two create commands
 // are carried out by the store operations; the tree sees every command afterwards.
 void Pane_OnCommand(HWND tree, int command) {
     switch (command) {
-    case kCmdOpen:
+    case IDM_OPEN:
         if (app.currentItem) OpenAddress(CurrentAddress(tree).c_str());
         break;
-    case kCmdRename:
+    case IDM_RENAME:
         SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(app.currentItem));
         break;
-    case kCmdRefresh:
-        Refresh(tree);
+    case IDM_REFRESH:
+        RefreshStore(PaneOf(tree));
         break;
-    case kCmdSendToExplorer:
-        SendToBrowser(tree, app.explorerExePath);
+    case IDM_SEND_TO_EXPLORER:
+        if (app.currentItem) SendToBrowser(app.explorerExePath, CurrentAddress(tree));
         break;
-    case kCmdSendToNavigator:
-        SendToBrowser(tree, app.navigatorExePath);
+    case IDM_SEND_TO_NAVIGATOR:
+        if (app.currentItem) SendToBrowser(app.navigatorExePath, CurrentAddress(tree));
         break;
     }
 }
@@ -147,8 +139,8 @@ void Pane_OnCommand(HWND tree, int command) {
 LRESULT Pane_OnCtlColorEdit(HWND tree, HDC dc) {
     BookmarkPane* pane = PaneOf(tree);
     int image = pane ? pane->editImage : -1;
-    COLORREF colour = image == Folder    ? kFolderEditColour
-                      : image == Address ? kAddressEditColour
+    COLORREF colour = image == Folder    ? kFolderTextColour
+                      : image == Address ? kAddressTextColour
                                          : GetSysColor(COLOR_WINDOWTEXT);
     SetTextColor(dc, colour);
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
@@ -160,18 +152,31 @@ void InstallPaneProc(HWND tree) {
     SetWindowLongPtrA(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaneProc));
 }
 
-void SendToBrowser(HWND tree, const char* program) {
-    if (!app.currentItem) return;
-    std::string commandLine = " " + CurrentAddress(tree);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    // A browser that cannot be started says nothing: the menu entry of a missing one is off.
-    if (CreateProcessA(program, commandLine.data(), nullptr, nullptr, FALSE,
-                       NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &process)) {
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
+// Below the caption strip's window (its caption style makes the window taller than its
+// client area), the left pane up to the splitter, the right one from it to the edge.
+void PlacePane(HWND tree) {
+    BookmarkPane* pane = PaneOf(tree);
+    if (!pane || !app.paneContainer) return;
+    RECT container{};
+    GetClientRect(app.paneContainer, &container);
+    int top = 0;
+    if (app.captionStrip) {
+        RECT strip{};
+        GetWindowRect(app.captionStrip, &strip);
+        MapWindowPoints(nullptr, app.paneContainer, reinterpret_cast<POINT*>(&strip), 2);
+        top = strip.bottom;
     }
+    int height = container.bottom - top;
+    POINT origin{0, top};
+    int width = 0;
+    if (pane->side == SideLeft) {
+        width = app.splitPos - GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXBORDER);
+    } else {
+        origin.x = app.splitPos;
+        width = container.right - app.splitPos;
+    }
+    MapWindowPoints(app.paneContainer, GetParent(tree), &origin, 1);
+    MoveWindow(tree, origin.x, origin.y, width, height, TRUE);
 }
 
 LRESULT CALLBACK PaneProc(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {

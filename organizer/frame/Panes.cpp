@@ -2,7 +2,12 @@
 // strip with the store icons, and swapping the panes.
 #include "Panes.h"
 
+#include <commctrl.h>
+
 #include "AppState.h"
+#include "BookmarkPane.h"
+#include "GdiScopes.h"
+#include "NodeKind.h"
 #include "PaneWindow.h"
 #include "Settings.h"
 #include "StoreLoading.h"
@@ -151,7 +156,8 @@ void PaintCaptionIcons(HWND strip, WNDPROC own) {
 
     HBRUSH background = reinterpret_cast<HBRUSH>(GetClassLongPtrA(strip, GCLP_HBRBACKGROUND));
     if (!background) background = GetSysColorBrush(COLOR_BTNFACE);
-    HDC dc = GetDC(strip);
+    WindowDc windowDc(strip);
+    HDC dc = windowDc.get();
     FillRect(dc, &app.leftIconCell, background);
     if (dx > 0) {
         ImageList_DrawEx(app.imageList, PaneOf(app.leftTree)->storeKind, dc, b.v,
@@ -162,7 +168,6 @@ void PaintCaptionIcons(HWND strip, WNDPROC own) {
     FillRect(dc, &right, background);
     ImageList_Draw(app.imageList, PaneOf(app.rightTree)->storeKind, dc,
                    parts[1] + b.g + b.g / 2, app.captionIconTop, ILD_TRANSPARENT);
-    ReleaseDC(strip, dc);
     ValidateRect(strip, &update);
 }
 
@@ -241,12 +246,6 @@ void CreateCaptionStrip() {
 
 }  // namespace
 
-BookmarkPane* PaneOfStore(int kind) {
-    BookmarkPane* left = PaneOf(app.leftTree);
-    if (left && left->storeKind == kind) return left;
-    return PaneOf(app.rightTree);
-}
-
 HWND createPane(const char* caption, int storeKind, int side, HWND parent) {
     HWND tree = CreateWindowExA(WS_EX_ACCEPTFILES, WC_TREEVIEWA, "", kTreeStyle, 0, 0, 0, 0,
                                 parent, nullptr, app.instance, nullptr);
@@ -278,30 +277,12 @@ void createPanes(HWND mainWindow) {
     CreateCaptionStrip();
 
     bool navigatorLeft = (app.swapCount & 1) != 0;
-    app.leftTree = createPane(navigatorLeft ? kNavigatorCaption : kFavoritesCaption,
+    app.leftTree = createPane(navigatorLeft ? kNavigatorRootText : kFavoritesRootText,
                               navigatorLeft ? StoreNavigator : StoreFavorites, SideLeft,
                               app.splitterFrame);
-    app.rightTree = createPane(navigatorLeft ? kFavoritesCaption : kNavigatorCaption,
+    app.rightTree = createPane(navigatorLeft ? kFavoritesRootText : kNavigatorRootText,
                                navigatorLeft ? StoreFavorites : StoreNavigator, SideRight,
                                app.paneContainer);
-}
-
-void PlacePane(HWND tree) {
-    BookmarkPane* pane = PaneOf(tree);
-    if (!pane || !app.paneContainer) return;
-    RECT container = ClientOf(app.paneContainer);
-    int top = ClientOf(app.captionStrip).bottom + 2 * GetSystemMetrics(SM_CYBORDER) + 1;
-    int height = container.bottom - top;
-    POINT origin{0, top};
-    int width = 0;
-    if (pane->side == SideLeft) {
-        width = app.splitPos - GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXBORDER);
-    } else {
-        origin.x = app.splitPos;
-        width = container.right - app.splitPos;
-    }
-    MapWindowPoints(app.paneContainer, GetParent(tree), &origin, 1);
-    MoveWindow(tree, origin.x, origin.y, width, height, TRUE);
 }
 
 void swapPanes() {

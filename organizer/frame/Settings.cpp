@@ -3,14 +3,10 @@
 
 #include <windows.h>
 
-#include "SettingsBytes.h"
 #include "AppState.h"
+#include "ProductNames.h"
+#include "SettingsBytes.h"
 #include "Unique.h"
-
-namespace {
-constexpr char kSettingsKey[] = "Software\\Norvane\\Tavolink";
-constexpr char kSettingsValue[] = "global";
-}  // namespace
 
 void readSettings() {
     UniqueKey key;

@@ -26,6 +26,8 @@
 #define TXT_REMOVE_FAILED 107
 #define TXT_STORE_CREATE_FAILED 108
 
+#define TXT_ADDRESS_HAS_LINE_BREAK 110 /* opening an address that holds CR or LF */
+
 #define TXT_DELETE_CONFIRM 152 /* %s is the item's label */
 
 /* Context menu entries 401..409, loaded upward until one is missing: 410 must stay absent. */
@@ -41,6 +43,42 @@
 #define TXT_MENU_BOOKMARK 409
 #define TXT_CREATE_NEW 415
 #define TXT_SEND_TO 416
+
+/* Pane commands: the context menu (menu 400), keys and double-clicks issue them to a pane as
+   WM_COMMAND. Entry n carries text n. */
+#define IDM_OPEN 401
+#define IDM_RENAME 402
+#define IDM_DELETE 403
+#define IDM_CUT 404
+#define IDM_COPY 405
+#define IDM_PASTE 406
+#define IDM_REFRESH 407
+#define IDM_NEW_FOLDER 408
+#define IDM_NEW_BOOKMARK 409
+#define IDM_SEND_TO_EXPLORER 417
+#define IDM_SEND_TO_NAVIGATOR 418
+/* Sent to the main window (by the toolbar's Swap Windows button): exchange the panes. */
+#define IDM_SWAP_PANES 419
+#define IDR_CONTEXT_MENU 400
+
+/* The image list shared by trees, caption strip and menu: a node's kind is its image index
+   (selected: + 1); 6 and 7 are the two stores' browser icons and equal their store kinds. */
+#define IMG_FOLDER 0
+#define IMG_FOLDER_OPEN 1
+#define IMG_BOOKMARK 2
+#define IMG_BOOKMARK_SELECTED 3
+#define IMG_ADDRESS 4
+#define IMG_ADDRESS_SELECTED 5
+#define IMG_EXPLORER 6
+#define IMG_NAVIGATOR 7
+#define IMG_STORE_ROOT 8
+#define IMG_STORE_ROOT_OPEN 9
+#define IMG_COUNT 10
+/* Bitmaps of images 2-5, drawn on grey 0x606060 (transparent). */
+#define IDB_BOOKMARK 202
+#define IDB_BOOKMARK_SELECTED 203
+#define IDB_ADDRESS 204
+#define IDB_ADDRESS_SELECTED 205
 
 /* Toolbar button tips. */
 #define TXT_TIP_EXIT 800

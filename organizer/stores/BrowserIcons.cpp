@@ -9,29 +9,23 @@
 #include <string>
 
 #include "AppState.h"
-#include "Unique.h"
+#include "GdiScopes.h"
+#include "Look.h"
+#include "ResourceIds.h"
 
 namespace {
 
 constexpr int kImageSize = 16;
-constexpr int kImageCount = 10;
-constexpr COLORREF kBitmapMask = RGB(96, 96, 96);
 // Bookmark, bookmark selected, address, address selected: images 2 to 5.
-constexpr int kItemBitmaps[] = {202, 203, 204, 205};
+constexpr int kItemBitmaps[] = {IDB_BOOKMARK, IDB_BOOKMARK_SELECTED, IDB_ADDRESS,
+                                IDB_ADDRESS_SELECTED};
 constexpr int kUrlIconSlots = 4;
 
-constexpr int kClosedFolderImages[] = {0, 8};
-constexpr int kOpenFolderImages[] = {1, 9, 6, 7};
-constexpr int kExplorerImage = 6;
-constexpr int kNavigatorImage = 7;
+constexpr int kClosedFolderImages[] = {IMG_FOLDER, IMG_STORE_ROOT};
+constexpr int kOpenFolderImages[] = {IMG_FOLDER_OPEN, IMG_STORE_ROOT_OPEN, IMG_EXPLORER,
+                                     IMG_NAVIGATOR};
 
 constexpr char kAppPaths[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
-
-struct IconTraits {
-    static HICON Invalid() { return nullptr; }
-    static void Close(HICON icon) { DestroyIcon(icon); }
-};
-using UniqueIcon = Unique<HICON, IconTraits>;
 
 // Keeps every image at its index: an image that cannot be added leaves a blank one, so a
 // missing icon or bitmap never shifts the images after it.
@@ -48,9 +42,8 @@ void AppendAppIcon() {
 
 void AppendItemBitmap(int resource) {
     int index = ImageList_GetImageCount(app.imageList);
-    if (HBITMAP bitmap = LoadBitmapA(app.instance, MAKEINTRESOURCEA(resource))) {
-        ImageList_AddMasked(app.imageList, bitmap, kBitmapMask);
-        DeleteObject(bitmap);
+    if (UniqueBitmap bitmap{LoadBitmapA(app.instance, MAKEINTRESOURCEA(resource))}) {
+        ImageList_AddMasked(app.imageList, bitmap.get(), kItemBitmapTransparent);
     }
     KeepPlace(index);
 }
@@ -113,7 +106,7 @@ void BuildImageList() {
     app.explorerExePath[0] = '\0';
     app.navigatorExePath[0] = '\0';
     app.imageList =
-        ImageList_Create(kImageSize, kImageSize, ILC_MASK | ILC_COLOR4, kImageCount, kImageCount);
+        ImageList_Create(kImageSize, kImageSize, ILC_MASK | ILC_COLOR4, IMG_COUNT, IMG_COUNT);
     if (!app.imageList) return;
 
     AppendAppIcon();
@@ -133,8 +126,8 @@ void BuildImageList() {
                 ImageList_ReplaceIcon(app.imageList, image, open.get());
     }
 
-    FindBrowser("IEXPLORE.EXE", app.explorerExePath, kExplorerImage);
-    FindBrowser("NETSCAPE.EXE", app.navigatorExePath, kNavigatorImage);
+    FindBrowser("IEXPLORE.EXE", app.explorerExePath, IMG_EXPLORER);
+    FindBrowser("NETSCAPE.EXE", app.navigatorExePath, IMG_NAVIGATOR);
 
     if (systemDir[0]) TakeUrlIcons(systemDir);
 }

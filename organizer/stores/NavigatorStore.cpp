@@ -7,7 +7,7 @@
 #include "ErrorNumbers.h"
 #include "NavigatorWriter.h"
 #include "Nodes.h"
-#include "Panes.h"
+#include "BookmarkPane.h"
 #include "ResourceIds.h"
 #include "Texts.h"
 #include "Unique.h"

@@ -6,7 +6,7 @@
 #include <shellapi.h>
 
 #include "AppState.h"
-#include "OpenThrottle.h"
+#include "ResourceIds.h"
 #include "ShortcutText.h"
 #include "Texts.h"
 #include "Unique.h"
@@ -14,10 +14,6 @@
 namespace {
 
 constexpr char kLaunchFileName[] = "Tavomain.url";
-constexpr int kTextAddressHasLineBreak = 110;
-
-// Touched only on the window thread.
-OpenThrottle openThrottle;
 
 // The temporary directory followed directly by the file name; empty when there is no
 // temporary directory (a bare file name would land in, and at exit delete from, whatever
@@ -51,7 +47,7 @@ bool WriteLaunchFile(const std::string& path, const std::string& bytes) {
 }
 
 void ReportLineBreak() {
-    TextBuffer text = loadText(kTextAddressHasLineBreak);
+    TextBuffer text = loadText(TXT_ADDRESS_HAS_LINE_BREAK);
     MessageBoxA(app.mainWindow, text ? text.get() : "", kAppTitle,
                 MB_SETFOREGROUND | MB_ICONINFORMATION);
 }
@@ -69,7 +65,7 @@ std::string WriteLaunchShortcut(const char* address) {
 }
 
 void OpenAddress(const char* address) {
-    if (!address || !openThrottle.Allows(GetTickCount())) return;
+    if (!address || !app.openThrottle.Allows(GetTickCount())) return;
     std::string bytes;
     if (!InternetShortcutText(address, bytes)) {
         ReportLineBreak();
@@ -80,5 +76,18 @@ void OpenAddress(const char* address) {
     // of an earlier opening instead. Neither case is reported.
     if (path.empty() || !WriteLaunchFile(path, bytes)) return;
     ShellExecuteA(app.mainWindow, "open", path.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
-    openThrottle.Opened(GetTickCount());
+    app.openThrottle.Opened(GetTickCount());
+}
+
+void SendToBrowser(const char* program, const std::string& address) {
+    std::string commandLine = " " + address;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    // A browser that cannot be started says nothing: the menu entry of a missing one is off.
+    if (CreateProcessA(program, commandLine.data(), nullptr, nullptr, FALSE,
+                       NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &process)) {
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
 }

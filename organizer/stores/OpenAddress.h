@@ -1,4 +1,5 @@
-// Opening an address in the user's default browser through a temporary Internet Shortcut.
+// Opening an address: in the user's default browser through a temporary Internet Shortcut,
+// or in a chosen browser program (Send To).
 #pragma once
 #include <string>
 
@@ -8,3 +9,7 @@ void OpenAddress(const char* address);
 
 // The launch file's path; with an address, also writes the file.
 std::string WriteLaunchShortcut(const char* address);
+
+// Starts `program` with one blank and `address` as its command line and does not wait for
+// it. A program that cannot be started is not reported.
+void SendToBrowser(const char* program, const std::string& address);

@@ -10,17 +10,16 @@
 #include <vector>
 
 #include "AppState.h"
+#include "BookmarkPane.h"
 #include "FavoritesStore.h"
 #include "NavigatorReader.h"
 #include "NodeKind.h"
 #include "Nodes.h"
-#include "Panes.h"
+#include "ProductNames.h"
 #include "Unique.h"
 
 namespace {
 
-constexpr char kFavoritesKey[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr char kNavigatorUsersKey[] = "Software\\Netscape\\Netscape Navigator\\Users";
 constexpr char kBookmarkListKey[] = "Software\\Netscape\\Netscape Navigator\\Bookmark List";
 constexpr char kBookmarkFileName[] = "\\bookmark.htm";
@@ -327,7 +326,7 @@ void InsertBatch(HWND tree, LoadBatch& batch) {
 bool FindStore(BookmarkPane* pane) {
     char* path = pane->storePath;
     if (pane->storeKind == StoreFavorites) {
-        return ReadRegistryString(MAX_PATH, path, "Favorites", kFavoritesKey, HKEY_CURRENT_USER);
+        return ReadRegistryString(MAX_PATH, path, "Favorites", kShellFoldersKey, HKEY_CURRENT_USER);
     }
     char user[MAX_PATH];
     if (ReadRegistryString(MAX_PATH, user, "CurrentUser", kNavigatorUsersKey,
@@ -444,4 +443,13 @@ LRESULT HandleLoadMessage(HWND tree, WPARAM, LPARAM lParam) {
         }
     }
     return current ? kBatchTaken : 0;
+}
+
+void RefreshStore(BookmarkPane* pane) {
+    if (!pane) return;
+    app.clipboardTree = nullptr;
+    app.clipboardItem = nullptr;
+    app.clipboardIsCut = 0;
+    TreeView_DeleteItem(pane->tree, TVI_ROOT);
+    StartStoreLoad(pane);
 }

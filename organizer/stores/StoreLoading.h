@@ -16,6 +16,9 @@ bool ReadRegistryString(DWORD size, char* buffer, const char* valueName, const c
 // thread. Any load of this pane still running stops inserting at once.
 void StartStoreLoad(BookmarkPane* pane);
 
+// Refresh: clears the clipboard, empties the pane's tree and loads its store again.
+void RefreshStore(BookmarkPane* pane);
+
 // The loader thread: fills the pane's tree from its store. Its argument is the request
 // StartStoreLoad made for it (the pane, a copy of the store path and the load's
 // generation); the thread owns and frees it.

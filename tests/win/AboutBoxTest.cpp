@@ -163,9 +163,7 @@ TEST_F(AboutBoxTest, LinkOpensItsPageOnceAndNothingWhenReleasedElsewhere) {
     EXPECT_EQ(ReadWholeFile(LaunchPath()), "<missing>");
     EXPECT_EQ(ReadWholeFile(record), opening);
 
-    // Later openings in this process (other tests) would be held back for two seconds.
-    DWORD opened = GetTickCount();
-    PumpUntil([&] { return GetTickCount() - opened > 2200; }, 5000);
+    app.openThrottle = OpenThrottle{};  // later tests in this process open at once
     command.reset();
     DeleteRegistryTree(HKEY_CLASSES_ROOT, kProgId);
     SetEnvironmentVariableA("TAVO_RECORD_FILE", nullptr);

@@ -15,6 +15,7 @@
 #include "NavigatorStore.h"
 #include "NodeKind.h"
 #include "Nodes.h"
+#include "BookmarkPane.h"
 #include "Panes.h"
 #include "TestSupport.h"
 

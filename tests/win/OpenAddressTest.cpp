@@ -11,6 +11,7 @@
 
 #include "AppState.h"
 #include "OpenAddress.h"
+#include "ResourceIds.h"
 #include "TestSupport.h"
 
 namespace {
@@ -31,23 +32,6 @@ std::string Shortcut(const std::string& address) {
 // What the stand-in records for one opening of the launch file holding `bytes`.
 std::string Opening(const std::string& bytes) { return "open " + LaunchPath() + "\n" + bytes; }
 
-// Counts the tests this process has started, from every file: any of them may have opened
-// an address, and the organizer holds back an opening within two seconds of the last one.
-class StartedTests : public testing::EmptyTestEventListener {
-public:
-    void OnTestStart(const testing::TestInfo&) override { ++count; }
-    static inline int count = 0;
-};
-const bool kCountingStartedTests =
-    (testing::UnitTest::GetInstance()->listeners().Append(new StartedTests), true);
-
-// Run alone (as ctest runs each test), a test opens at once; after others it waits.
-void WaitOutAnEarlierOpening() {
-    if (StartedTests::count <= 1) return;
-    DWORD start = GetTickCount();
-    PumpUntil([&] { return GetTickCount() - start > 2200; }, 5000);
-}
-
 class OpenAddressTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -60,7 +44,8 @@ protected:
             HKEY_CLASSES_ROOT, kCommandKey, "",
             "\"" + ProgramFolder() + "\\tavo_recordopen.exe\" \"%1\"");
         DeleteFileA(LaunchPath().c_str());
-        WaitOutAnEarlierOpening();
+        // An earlier test's opening does not hold this one back.
+        app.openThrottle = OpenThrottle{};
     }
     void TearDown() override {
         command_.reset();
@@ -170,13 +155,12 @@ TEST_F(OpenAddressTest, OpenCommandOpensTheWholeAddressOfABookmarkOrOfItsAddress
     HTREEITEM bookmark = TreeView_GetChild(tree, TreeView_GetRoot(tree));
 
     app.currentItem = bookmark;
-    SendMessageA(tree, WM_COMMAND, 401, 0);
-    DWORD opened = GetTickCount();
+    SendMessageA(tree, WM_COMMAND, IDM_OPEN, 0);
     EXPECT_TRUE(RecordBecomes(Opening(Shortcut(address)))) << Record().substr(0, 200);
 
-    PumpUntil([&] { return GetTickCount() - opened > 2200; });
+    app.openThrottle = OpenThrottle{};  // the two-second rule is tested on its own
     app.currentItem = TreeView_GetChild(tree, bookmark);
-    SendMessageA(tree, WM_COMMAND, 401, 0);
+    SendMessageA(tree, WM_COMMAND, IDM_OPEN, 0);
     EXPECT_TRUE(RecordBecomes(Opening(Shortcut(address)) + Opening(Shortcut(address))))
         << Record().substr(0, 200);
 }

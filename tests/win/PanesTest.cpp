@@ -12,7 +12,10 @@
 #include "NodeKind.h"
 #include "Nodes.h"
 #include "PaneWindow.h"
+#include "ResourceIds.h"
+#include "BookmarkPane.h"
 #include "Panes.h"
+#include "InputPixels.h"
 #include "TestSupport.h"
 
 namespace {
@@ -91,15 +94,69 @@ TEST_F(PanesTest, FavoritesLeftNavigatorRightSideBySide) {
     EXPECT_EQ(l.right, app.splitPos - GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXBORDER));
     EXPECT_EQ(r.left, app.splitPos);
     EXPECT_EQ(r.right, container.right);
-    RECT stripClient{};
-    GetClientRect(app.captionStrip, &stripClient);
     EXPECT_EQ(strip.top, 0);  // the captions run along the top
-    EXPECT_EQ(l.top, stripClient.bottom + 2 * GetSystemMetrics(SM_CYBORDER) + 1);
+    EXPECT_EQ(l.top, strip.bottom);  // the trees begin right below the strip's window
     EXPECT_EQ(l.top, r.top);
     EXPECT_EQ(l.bottom, container.bottom);
     // The container sits between the top and the status bar.
     RECT status = InContainer(app.statusBar);
     EXPECT_EQ(status.top, container.bottom);
+}
+
+// What the screen shows of the store root's icon in each pane: the whole icon, none of it
+// under the caption strip. Compared where the icon covers its ground.
+TEST_F(PanesTest, RootRowIconIsWholeBelowTheCaptionStrip) {
+    OrganizerWindow organizer(kFavorites, kNavigatorFile);
+    ASSERT_TRUE(organizer.WaitUntilLoaded());
+    SetForegroundWindow(organizer.window());
+    RECT strip{};
+    GetWindowRect(app.captionStrip, &strip);
+    for (HWND tree : {app.leftTree, app.rightTree}) {
+        HTREEITEM root = TreeView_GetRoot(tree);
+        ASSERT_NE(root, nullptr);
+        TreeView_EnsureVisible(tree, root);
+        UpdateWindow(tree);
+        RECT label{};
+        ASSERT_TRUE(TreeView_GetItemRect(tree, root, &label, TRUE));
+        ASSERT_GT(app.blankWidth, 0);  // measured at the first row drawn
+        POINT corner{label.left - (16 + app.blankWidth), label.top};
+        ClientToScreen(tree, &corner);
+        RECT icon{corner.x, corner.y, corner.x + 16, corner.y + 16};
+        EXPECT_GE(icon.top, strip.bottom);
+
+        // The expanded root shows its open image.
+        Pixels onGround[2];
+        const COLORREF grounds[2] = {RGB(1, 2, 3), RGB(250, 249, 248)};
+        for (int i = 0; i < 2; ++i) {
+            HDC screen = GetDC(nullptr);
+            HDC dc = CreateCompatibleDC(screen);
+            HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            HBRUSH ground = CreateSolidBrush(grounds[i]);
+            RECT all{0, 0, 16, 16};
+            FillRect(dc, &all, ground);
+            ImageList_DrawEx(app.imageList, IMG_STORE_ROOT_OPEN, dc, 0, 0, 16, 16, CLR_NONE,
+                             CLR_NONE, ILD_NORMAL);
+            onGround[i].width = onGround[i].height = 16;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) onGround[i].rgb.push_back(GetPixel(dc, x, y) & 0xFFFFFF);
+            SelectObject(dc, old);
+            DeleteObject(ground);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+            ReleaseDC(nullptr, screen);
+        }
+        Pixels shown = ScreenPixels(icon);
+        int covered = 0, differing = 0;
+        for (int i = 0; i < 256; ++i) {
+            if (onGround[0].rgb[i] != onGround[1].rgb[i]) continue;
+            ++covered;
+            differing += shown.rgb[i] != onGround[0].rgb[i];
+        }
+        EXPECT_GT(covered, 64);
+        EXPECT_EQ(differing, 0) << "root icon of the " << (tree == app.leftTree ? "left" : "right")
+                                << " pane is not whole";
+    }
 }
 
 TEST_F(PanesTest, SplitterIsClampedAndFollowsTheWindow) {
@@ -221,7 +278,7 @@ TEST_F(PanesTest, KeysExpandOpenAndDeleteByKind) {
     HTREEITEM address = TreeView_GetChild(tree, news);
     TreeView_SelectItem(tree, address);
     SendMessageA(tree, WM_KEYDOWN, VK_RETURN, 0);
-    EXPECT_EQ(seenCommands, std::vector<int>{kCmdOpen});
+    EXPECT_EQ(seenCommands, std::vector<int>{IDM_OPEN});
     EXPECT_EQ(app.currentItem, address);
 
     seenCommands.clear();
@@ -231,7 +288,7 @@ TEST_F(PanesTest, KeysExpandOpenAndDeleteByKind) {
     EXPECT_TRUE(seenCommands.empty());
     TreeView_SelectItem(tree, folder);
     SendMessageA(tree, WM_KEYDOWN, VK_DELETE, 0);
-    EXPECT_EQ(seenCommands, std::vector<int>{kCmdDelete});
+    EXPECT_EQ(seenCommands, std::vector<int>{IDM_DELETE});
     EXPECT_EQ(app.currentItem, folder);
     SetWindowLongPtrA(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaneProc));
 }
@@ -244,7 +301,7 @@ TEST_F(PanesTest, RefreshReloadsTheStoreAndClearsTheClipboard) {
     app.clipboardTree = tree;
     app.clipboardItem = TreeView_GetRoot(tree);
     app.clipboardIsCut = 1;
-    SendMessageA(tree, WM_COMMAND, kCmdRefresh, 0);
+    SendMessageA(tree, WM_COMMAND, IDM_REFRESH, 0);
     EXPECT_EQ(app.clipboardItem, nullptr);
     EXPECT_EQ(app.clipboardTree, nullptr);
     EXPECT_EQ(app.clipboardIsCut, 0);
@@ -264,13 +321,13 @@ TEST_F(PanesTest, SendToStartsTheBrowserWithBlankAndWholeAddress) {
     HWND tree = app.rightTree;
     HTREEITEM bookmark = TreeView_GetChild(tree, TreeView_GetRoot(tree));
     app.currentItem = bookmark;
-    SendMessageA(tree, WM_COMMAND, kCmdSendToNavigator, 0);
+    SendMessageA(tree, WM_COMMAND, IDM_SEND_TO_NAVIGATOR, 0);
     ASSERT_TRUE(PumpUntil([&] { return ReadWholeFile(record) != "<missing>"; }, 10000));
     EXPECT_EQ(ReadWholeFile(record), " " + longAddress);
 
     DeleteFileA(record.c_str());
     app.currentItem = TreeView_GetChild(tree, bookmark);  // the address itself
-    SendMessageA(tree, WM_COMMAND, kCmdSendToNavigator, 0);
+    SendMessageA(tree, WM_COMMAND, IDM_SEND_TO_NAVIGATOR, 0);
     ASSERT_TRUE(PumpUntil([&] { return ReadWholeFile(record) != "<missing>"; }, 10000));
     EXPECT_EQ(ReadWholeFile(record), " " + longAddress);
 }

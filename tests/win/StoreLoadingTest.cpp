@@ -18,6 +18,7 @@
 #include "NavigatorReader.h"
 #include "NodeKind.h"
 #include "Nodes.h"
+#include "BookmarkPane.h"
 #include "Panes.h"
 #include "StoreLoading.h"
 #include "TestSupport.h"

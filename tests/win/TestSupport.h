@@ -118,8 +118,8 @@ private:
     RegistryValue navigatorValue_;
 };
 
-// The organizer's settings key in the machine hive.
-inline constexpr char kSettingsKey[] = "Software\\Norvane\\Tavolink";
+// The organizer's settings key in the machine hive (kSettingsKey).
+#include "ProductNames.h"
 
 // The pane order stored in the settings value "global", or -1 when there is none.
 int StoredSwapCount();

@@ -14,6 +14,7 @@
 #include "AppState.h"
 #include "InputPixels.h"
 #include "PaneWindow.h"
+#include "BookmarkPane.h"
 #include "Panes.h"
 #include "ResourceIds.h"
 #include "StoreLoading.h"
@@ -397,7 +398,7 @@ TEST_F(ToolbarTest, ExitEndsTheProgramAlsoWhileAStoreLoads) {
             if (loading) {
                 SetWindowLongPtrA(app.rightTree, GWLP_WNDPROC,
                                   reinterpret_cast<LONG_PTR>(ExitDuringLoad));
-                SendMessageA(app.rightTree, WM_COMMAND, kCmdRefresh, 0);
+                SendMessageA(app.rightTree, WM_COMMAND, IDM_REFRESH, 0);
                 // Drain notes the quit message that PumpUntil would swallow.
                 DWORD start = GetTickCount();
                 while (!exitClickedWhileBusy && GetTickCount() - start < 10000) {

@@ -13,6 +13,7 @@
 #include "BrowserIcons.h"
 #include "NodeKind.h"
 #include "Nodes.h"
+#include "BookmarkPane.h"
 #include "Panes.h"
 #include "ResourceIds.h"
 #include "TestSupport.h"

@@ -7,7 +7,7 @@
 
 #include "AppState.h"
 #include "ErrorNumbers.h"
-#include "SettingsBytes.h"
+#include "TextRules.h"
 
 namespace {
 constexpr int kTextBufferSize = 256;
@@ -15,7 +15,7 @@ constexpr int kTextBufferSize = 256;
 
 TextBuffer loadText(int n) {
     // Only English and German have texts; any other base would find nothing at all.
-    unsigned base = app.languageBase == kGermanBase ? kGermanBase : kEnglishBase;
+    unsigned base = TextLanguageBase(app.languageBase);
     TextBuffer text(new char[kTextBufferSize]());
     if (LoadStringA(app.instance, base + n, text.get(), kTextBufferSize) <= 0) return nullptr;
     return text;
@@ -24,10 +24,7 @@ TextBuffer loadText(int n) {
 std::string FormatText(int n, const char* arg) {
     TextBuffer text = loadText(n);
     if (!text) return std::string();
-    std::string result = text.get();
-    std::string::size_type at = result.find("%s");
-    if (at != std::string::npos) result.replace(at, 2, arg ? arg : "");
-    return result;
+    return FillPlaceholder(text.get(), arg ? arg : "");
 }
 
 void showError(const char* message, int errorNumber) {

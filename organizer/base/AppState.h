@@ -1,10 +1,14 @@
 // The organizer's one application-state record, zero-filled when the main window is
-// created and alive for the whole run.
+// created and alive for the whole run. Everything may include this header; it includes
+// nothing of the organizer's windows.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdint>
+
+#include "OpenThrottle.h"
+#include "ProductNames.h"
 
 struct AppState {
     HINSTANCE instance;
@@ -15,7 +19,7 @@ struct AppState {
     HWND statusBar;
     HWND paneContainer;
     HWND splitterFrame;
-    HCURSOR linkCursor;
+    HCURSOR linkCursor;  // shared (LoadCursor): never destroyed
     HMENU contextMenu;
     HTREEITEM currentItem;
     HBITMAP sendToExplorerBitmap;
@@ -31,9 +35,9 @@ struct AppState {
     HWND leftTree;
     HWND rightTree;
     HWND focusedTree;
-    HCURSOR splitterCursor;
+    HCURSOR splitterCursor;  // shared (LoadCursor): never destroyed
     HIMAGELIST imageList;
-    HICON appIcon;
+    HICON appIcon;  // the class icon: shared, never destroyed
     RECT leftIconCell;
     LONG busyCount;  // raised and lowered by the loader threads: Interlocked* only
     std::int32_t splitPos;
@@ -41,12 +45,17 @@ struct AppState {
     std::int32_t rightIconCellWidth;
     char navigatorExePath[MAX_PATH];
     char explorerExePath[MAX_PATH];
+    // The two-second rule of opening addresses (window thread only).
+    OpenThrottle openThrottle;
+    // Width of a blank in the default GUI font, measured at the first row ever drawn so
+    // that the gap between icon and label stays the same; 0 until then.
+    std::int32_t blankWidth;
 };
 
 extern AppState app;
 
 inline bool IsBusy() { return InterlockedCompareExchange(&app.busyCount, 0, 0) != 0; }
 
-// Message-box caption and window title; the same in every language.
-inline constexpr char kAppTitle[] = "Tavolink";
-inline constexpr char kMainClassName[] = "Tavolink CLASS";
+// Releases what the record owns (the context menu, the Send To bitmaps, the image list) and
+// clears those fields. Shared handles (cursors, the class icon) are left alone.
+void ReleaseAppState();
