@@ -3,7 +3,10 @@
 #pragma once
 
 inline constexpr int kErrorNumberCount = 49;      // 0..48
+inline constexpr int kDeniedError = 5;            // "Operation was denied"
+inline constexpr int kInvalidArgumentError = 19;  // "Invalid argument"
 inline constexpr int kFileExistsError = 35;       // "File already exists"
+inline constexpr int kNameTooLongError = 48;      // "Filename too long"
 
 // Translates a Windows system error code (GetLastError) into an error number.
 int ErrorNumberOf(unsigned long systemError);
