@@ -20,6 +20,7 @@ struct BookmarkPane {
     char storePath[MAX_PATH];
     std::int32_t textOrigin;
     std::int32_t editImage;
+    HFONT editFont;  // the font given to the running label edit; deleted when it ends
     HWND dragSourceTree;
     HWND dropTree;
     HTREEITEM dragItem;

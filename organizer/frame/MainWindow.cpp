@@ -7,6 +7,7 @@
 #include "AppState.h"
 #include "BrowserIcons.h"
 #include "ContextMenu.h"
+#include "CreateRename.h"
 #include "NodeKind.h"
 #include "Nodes.h"
 #include "OpenAddress.h"
@@ -135,6 +136,12 @@ bool Frame_OnNotify(HWND window, NMHDR* header, LRESULT* result) {
     case TVN_DELETEITEMW:
         Tree_OnDeleteItem(reinterpret_cast<NMTREEVIEWA*>(header)->itemOld.hItem);
         *result = 0;
+        return true;
+    case TVN_BEGINLABELEDITA:
+        *result = OnBeginLabelEdit(header->hwndFrom, reinterpret_cast<NMTVDISPINFOA*>(header));
+        return true;
+    case TVN_ENDLABELEDITA:
+        *result = OnEndLabelEdit(header->hwndFrom, reinterpret_cast<NMTVDISPINFOA*>(header));
         return true;
     case NM_DBLCLK:
         Tree_OnDoubleClick(header->hwndFrom);

@@ -10,6 +10,8 @@
 #include "AppState.h"
 #include "BookmarkPane.h"
 #include "ContextMenu.h"
+#include "CreateRename.h"
+#include "Delete.h"
 #include "Look.h"
 #include "NodeKind.h"
 #include "Nodes.h"
@@ -70,7 +72,10 @@ bool Pane_OnKeyDown(HWND tree, WPARAM key) {
         if (selected) TreeView_Expand(tree, selected, TVE_TOGGLE);
         return true;
     case VK_DELETE:
-        if (selected) {
+        // Nothing is deleted while a store loads.
+        if (selected && IsBusy()) {
+            MessageBeep(0);
+        } else if (selected) {
             int kind = GetNodeKind(tree, selected);
             if (kind != Folder && kind != Bookmark) {
                 MessageBeep(MB_ICONASTERISK);
@@ -123,6 +128,15 @@ void Pane_OnCommand(HWND tree, int command) {
         break;
     case IDM_RENAME:
         SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(app.currentItem));
+        break;
+    case IDM_DELETE:
+        DeleteCommand(tree);
+        break;
+    case IDM_NEW_FOLDER:
+        BeginCreateItem(Folder, app.currentItem, tree);
+        break;
+    case IDM_NEW_BOOKMARK:
+        BeginCreateItem(Bookmark, app.currentItem, tree);
         break;
     case IDM_REFRESH:
         RefreshStore(PaneOf(tree));

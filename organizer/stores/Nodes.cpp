@@ -94,6 +94,14 @@ std::string GetNodeText(HWND tree, HTREEITEM item) {
     }
 }
 
+bool SetNodeText(HWND tree, HTREEITEM item, const std::string& text) {
+    TVITEMA data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = const_cast<char*>(text.c_str());
+    return SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&data)) != 0;
+}
+
 NodeRef TreeSink::Insert(NodeRef parent, std::string_view text, int kind) {
     text_.assign(text.data(), text.size());
     HTREEITEM parentItem = parent == kNoNode ? TVI_ROOT : ItemOf(parent);

@@ -21,6 +21,9 @@ int GetNodeKind(HWND tree, HTREEITEM item);
 // The node's whole text, however long.
 std::string GetNodeText(HWND tree, HTREEITEM item);
 
+// Gives the node the label `text`.
+bool SetNodeText(HWND tree, HTREEITEM item, const std::string& text);
+
 class TreeSink final : public NodeSink {
 public:
     explicit TreeSink(HWND tree) : tree_(tree) {}

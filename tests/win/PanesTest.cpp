@@ -287,9 +287,15 @@ TEST_F(PanesTest, KeysExpandOpenAndDeleteByKind) {
     SendMessageA(tree, WM_KEYDOWN, VK_DELETE, 0);  // the store root: only a beep
     EXPECT_TRUE(seenCommands.empty());
     TreeView_SelectItem(tree, folder);
-    SendMessageA(tree, WM_KEYDOWN, VK_DELETE, 0);
+    {
+        MessageBoxCatcher no(IDNO);
+        SendMessageA(tree, WM_KEYDOWN, VK_DELETE, 0);
+        ASSERT_EQ(no.boxes().size(), 1u);
+        EXPECT_EQ(no.boxes()[0].text, "Are you sure you want to delete\n\"Tech\" ?");
+    }
     EXPECT_EQ(seenCommands, std::vector<int>{IDM_DELETE});
     EXPECT_EQ(app.currentItem, folder);
+    EXPECT_EQ(TreeView_GetChild(tree, root), folder);  // No keeps it
     SetWindowLongPtrA(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaneProc));
 }
 
