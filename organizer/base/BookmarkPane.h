@@ -21,6 +21,8 @@ struct BookmarkPane {
     std::int32_t textOrigin;
     std::int32_t editImage;
     HFONT editFont;  // the font given to the running label edit; deleted when it ends
+    // A label edit of this tree is open: its first end notification is the one that counts.
+    bool editOpen;
     HWND dragSourceTree;
     HWND dropTree;
     HTREEITEM dragItem;

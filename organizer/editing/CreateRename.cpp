@@ -139,11 +139,13 @@ LRESULT OnBeginLabelEdit(HWND tree, const NMTVDISPINFOA* info) {
         return TRUE;
     }
     HWND edit = TreeView_GetEditControl(tree);
+    if (pane) pane->editOpen = true;
     if (!edit) return FALSE;
     // The control lets the user type 259 characters; a label (a long address) can hold more.
     SendMessageA(edit, EM_LIMITTEXT, 0, 0);
     // Confirming a label the edit holds only in part would store the cut text.
     if (static_cast<std::size_t>(GetWindowTextLengthW(edit)) < WideLength(GetNodeText(tree, item))) {
+        if (pane) pane->editOpen = false;
         MessageBeep(0);
         return TRUE;
     }
@@ -157,6 +159,14 @@ LRESULT OnBeginLabelEdit(HWND tree, const NMTVDISPINFOA* info) {
 }
 
 LRESULT OnEndLabelEdit(HWND tree, const NMTVDISPINFOA* info) {
+    // The control can end one edit twice: hiding the edit control after a cancel, or a
+    // message box shown while the end is handled, takes its focus, and the control ends the
+    // edit once more on that, now confirmed. Only the first end counts.
+    BookmarkPane* editPane = PaneOf(tree);
+    if (editPane) {
+        if (!editPane->editOpen) return 0;
+        editPane->editOpen = false;
+    }
     const bool confirmed = info->item.pszText != nullptr;
     HTREEITEM item = info->item.hItem;
     if (app.newItem && item == app.newItem) {
