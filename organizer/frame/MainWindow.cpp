@@ -8,6 +8,8 @@
 #include "BrowserIcons.h"
 #include "ContextMenu.h"
 #include "CreateRename.h"
+#include "DragDrop.h"
+#include "BookmarkPane.h"
 #include "NodeKind.h"
 #include "Nodes.h"
 #include "OpenAddress.h"
@@ -127,6 +129,13 @@ void Tree_OnDeleteItem(HTREEITEM item) {
         app.newItem = nullptr;
         app.newItemTree = nullptr;
     }
+    // A drop onto a deleted item beeps instead of reaching a stale handle.
+    for (HWND tree : {app.leftTree, app.rightTree}) {
+        BookmarkPane* pane = PaneOf(tree);
+        if (!pane) continue;
+        if (pane->dragItem == item) pane->dragItem = nullptr;
+        if (pane->dropItem == item) pane->dropItem = nullptr;
+    }
 }
 
 bool Frame_OnNotify(HWND window, NMHDR* header, LRESULT* result) {
@@ -136,6 +145,9 @@ bool Frame_OnNotify(HWND window, NMHDR* header, LRESULT* result) {
     case TVN_DELETEITEMW:
         Tree_OnDeleteItem(reinterpret_cast<NMTREEVIEWA*>(header)->itemOld.hItem);
         *result = 0;
+        return true;
+    case TVN_BEGINDRAGA:
+        *result = BeginItemDrag(reinterpret_cast<NMTREEVIEWA*>(header));
         return true;
     case TVN_BEGINLABELEDITA:
         *result = OnBeginLabelEdit(header->hwndFrom, reinterpret_cast<NMTVDISPINFOA*>(header));

@@ -10,8 +10,10 @@
 #include "AppState.h"
 #include "BookmarkPane.h"
 #include "ContextMenu.h"
+#include "CopyMove.h"
 #include "CreateRename.h"
 #include "Delete.h"
+#include "DragDrop.h"
 #include "Look.h"
 #include "NodeKind.h"
 #include "Nodes.h"
@@ -132,6 +134,15 @@ void Pane_OnCommand(HWND tree, int command) {
     case IDM_DELETE:
         DeleteCommand(tree);
         break;
+    case IDM_CUT:
+        CutCommand(tree);
+        break;
+    case IDM_COPY:
+        CopyCommand(tree);
+        break;
+    case IDM_PASTE:
+        PasteCommand(tree);
+        break;
     case IDM_NEW_FOLDER:
         BeginCreateItem(Folder, app.currentItem, tree);
         break;
@@ -225,7 +236,25 @@ LRESULT CALLBACK PaneProc(HWND tree, UINT message, WPARAM wParam, LPARAM lParam)
         SetCursor(LoadCursor(nullptr, IsBusy() ? IDC_APPSTARTING : IDC_ARROW));
         return 0;
     case WM_KEYDOWN:
+        // While a drag runs no key acts on a tree.
+        if (IsDragging()) {
+            MessageBeep(0);
+            return 0;
+        }
         if (Pane_OnKeyDown(tree, wParam)) return 0;
+        break;
+    case WM_MOUSEMOVE:
+        if (BookmarkPane* pane = PaneOf(tree); pane && pane->dragImage) return TrackItemDrag(pane);
+        break;
+    case WM_LBUTTONUP:
+        if (BookmarkPane* pane = PaneOf(tree); pane && pane->dragImage) return DropItem(pane);
+        break;
+    case WM_CAPTURECHANGED:
+        // Alt+Tab or a message box took the mouse: the drag ends without a drop.
+        if (reinterpret_cast<HWND>(lParam) != tree) CancelItemDrag(PaneOf(tree));
+        break;
+    case WM_CANCELMODE:
+        CancelItemDrag(PaneOf(tree));
         break;
     case WM_CHAR:
         if (wParam == VK_TAB || wParam == VK_RETURN || wParam == VK_SPACE) return 0;

@@ -323,6 +323,20 @@ void InsertBatch(HWND tree, LoadBatch& batch) {
     }
 }
 
+// A load that ends takes the focus only from no one: not from the other tree, not from a
+// label being typed (a pane gaining the focus ends every label edit), not from under a
+// dialog of the organizer.
+bool MayTakeFocus(HWND tree) {
+    if (app.mainWindow && !IsWindowEnabled(app.mainWindow)) return false;
+    HWND focus = GetFocus();
+    if (!focus || focus == tree) return true;
+    HWND other = tree == app.leftTree ? app.rightTree : app.leftTree;
+    if (other && (focus == other || IsChild(other, focus))) return false;
+    char className[16] = "";
+    GetClassNameA(focus, className, sizeof className);
+    return lstrcmpiA(className, "Edit") != 0;
+}
+
 bool FindStore(BookmarkPane* pane) {
     char* path = pane->storePath;
     if (pane->storeKind == StoreFavorites) {
@@ -433,7 +447,7 @@ LRESULT HandleLoadMessage(HWND tree, WPARAM, LPARAM lParam) {
             HTREEITEM root = TreeView_GetRoot(tree);
             if (root) {
                 TreeView_SelectItem(tree, root);
-                SetFocus(tree);
+                if (MayTakeFocus(tree)) SetFocus(tree);
             }
         }
         InvalidateRect(tree, nullptr, FALSE);
