@@ -174,6 +174,41 @@ TEST_F(EditingTest, NewAndRenamedFavoritesNamesAreWhatTheDiskKeeps) {
                           "\n\nReason:  Invalid argument");
             EXPECT_NE(GetNodeText(tree, TreeView_GetChild(tree, Root(tree))), "");
         }
+
+        // Pasting a copy of a Navigator node with that title into Favorites: the same name.
+        HWND navigator = Navigator();
+        HTREEITEM source = InsertNode(navigator, Root(navigator), c.typed, c.kind);
+        if (c.kind == Bookmark) InsertNode(navigator, source, "http://copied.example/", Address);
+        app.clipboardTree = navigator;
+        app.clipboardItem = source;
+        app.clipboardIsCut = 0;
+        MessageBoxCatcher copyBoxes;
+        Command(tree, Root(tree), IDM_PASTE);
+        if (c.shown) {
+            EXPECT_TRUE(copyBoxes.boxes().empty());
+            HTREEITEM made = TreeView_GetChild(tree, Root(tree));
+            EXPECT_EQ(GetNodeText(tree, made), c.shown);
+            const std::string path = Store() + "\\" + c.shown + suffix;
+            if (c.kind == Folder) {
+                EXPECT_TRUE(IsFolder(path));
+                RemoveDirectoryA(path.c_str());
+            } else {
+                EXPECT_EQ(ReadWholeFile(path), Shortcut("http://copied.example/"));
+                DeleteFileA(path.c_str());
+            }
+            TreeView_DeleteItem(tree, made);
+        } else {
+            ASSERT_EQ(copyBoxes.boxes().size(), 1u);
+            const std::string text = copyBoxes.boxes()[0].text;
+            const std::string head = std::string(c.kind == Folder ? "Can not create folder."
+                                                                  : "Can not create file.") +
+                                     "\n\"" + Store() + "\\";
+            const std::string tail = "\"\n\nReason:  Invalid argument";
+            EXPECT_EQ(text.substr(0, head.size()), head);
+            ASSERT_GE(text.size(), tail.size());
+            EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+        }
+        TreeView_DeleteItem(navigator, source);
         // Nothing ever lands outside the store.
         EXPECT_EQ(organizer_->folder().Names(), before);
     }

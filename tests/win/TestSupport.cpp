@@ -53,9 +53,13 @@ MessageBoxCatcher::~MessageBoxCatcher() {
 
 LRESULT CALLBACK MessageBoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam) {
     MessageBoxCatcher* self = activeCatcher;
+    if (code == HCBT_DESTROYWND && self && reinterpret_cast<HWND>(wParam) == self->lastBox_) {
+        self->lastBox_ = nullptr;
+    }
     if (code == HCBT_ACTIVATE && self) {
         auto dialog = reinterpret_cast<HWND>(wParam);
-        if (ClassOf(dialog) == "#32770") {
+        if (ClassOf(dialog) == "#32770" && dialog != self->lastBox_) {
+            self->lastBox_ = dialog;
             Box box;
             box.caption = WindowText(dialog);
             HWND answerButton = nullptr;

@@ -32,6 +32,7 @@ private:
     HHOOK hook_;
     int answer_;
     std::vector<Box> boxes_;
+    HWND lastBox_ = nullptr;  // a box can be activated more than once; it counts once
 };
 
 // A fresh, empty folder for the test, removed with everything in it afterwards.
