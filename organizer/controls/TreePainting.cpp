@@ -12,6 +12,7 @@
 #include "GdiScopes.h"
 #include "Look.h"
 #include "NodeKind.h"
+#include "Nodes.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ void PaintTree(BookmarkPane* pane, HWND tree) {
     GetTextFaceA(dc, kFaceNameLength, faceName);
 
     HTREEITEM root = TreeView_GetRoot(tree);
-    HTREEITEM dropItem = TreeView_GetDropHilight(tree);
+    HTREEITEM dropItem = DropHighlightOf(tree);
 
     // Lines and buttons follow horizontal scrolling through the root label's movement.
     int offset = 0;

@@ -31,8 +31,8 @@ void ClearDragFields(BookmarkPane* pane) {
 }
 
 void RemoveDropHighlights() {
-    if (app.leftTree) TreeView_SelectDropTarget(app.leftTree, nullptr);
-    if (app.rightTree) TreeView_SelectDropTarget(app.rightTree, nullptr);
+    if (app.leftTree) ClearDropHighlight(app.leftTree);
+    if (app.rightTree) ClearDropHighlight(app.rightTree);
 }
 
 // Ends the image-list drag and gives the image lists back. The fields stay.
@@ -141,14 +141,14 @@ LRESULT TrackItemDrag(BookmarkPane* pane) {
                 ImageList_DragShowNolock(FALSE);
                 TreeView_SelectDropTarget(tree, hit);
                 HWND other = tree == app.leftTree ? app.rightTree : app.leftTree;
-                if (other) TreeView_SelectDropTarget(other, nullptr);
+                if (other) ClearDropHighlight(other);
                 ImageList_DragShowNolock(TRUE);
             }
             break;
         }
-        if (TreeView_GetDropHilight(tree)) {
+        if (DropHighlightOf(tree)) {
             ImageList_DragShowNolock(FALSE);
-            TreeView_SelectDropTarget(tree, nullptr);
+            ClearDropHighlight(tree);
             ImageList_DragShowNolock(TRUE);
         }
     }

@@ -94,6 +94,23 @@ std::string GetNodeText(HWND tree, HTREEITEM item) {
     }
 }
 
+HTREEITEM DropHighlightOf(HWND tree) {
+    HTREEITEM item = TreeView_GetDropHilight(tree);
+    if (!item) return nullptr;
+    return (TreeView_GetItemState(tree, item, TVIS_DROPHILITED) & TVIS_DROPHILITED) ? item : nullptr;
+}
+
+void ClearDropHighlight(HWND tree) {
+    TreeView_SelectDropTarget(tree, nullptr);
+    if (HTREEITEM stale = TreeView_GetDropHilight(tree)) {
+        TVITEMA data{};
+        data.mask = TVIF_STATE;
+        data.hItem = stale;
+        data.stateMask = TVIS_DROPHILITED;
+        SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+    }
+}
+
 bool SetNodeText(HWND tree, HTREEITEM item, const std::string& text) {
     TVITEMA data{};
     data.mask = TVIF_TEXT;

@@ -21,6 +21,15 @@ int GetNodeKind(HWND tree, HTREEITEM item);
 // The node's whole text, however long.
 std::string GetNodeText(HWND tree, HTREEITEM item);
 
+// The tree's drop-highlighted item, or null. Only an item that still carries the drop
+// highlight counts (see ClearDropHighlight).
+HTREEITEM DropHighlightOf(HWND tree);
+
+// Removes the tree's drop highlight. Wine's control ignores a request for "no item" while
+// nothing is selected (it compares the request with the selection); the item's state bit is
+// then cleared instead, and DropHighlightOf no longer counts it.
+void ClearDropHighlight(HWND tree);
+
 // Gives the node the label `text`.
 bool SetNodeText(HWND tree, HTREEITEM item, const std::string& text);
 

@@ -482,3 +482,81 @@ TEST_F(EditingTest, NoStoreWriteWhileALoadRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A load that ends leaves the focus where the user is: a label being typed in the other pane
+// stays open, and so does the name typed so far.
+TEST_F(EditingTest, AnEndingLoadDoesNotEndALabelEditInTheOtherPane) {
+    HWND fav = Favorites();
+    HWND nav = Navigator();
+    SetForegroundWindow(organizer_->window());
+    HTREEITEM maps = ChildNamed(fav, Root(fav), "Maps");
+    SetFocus(fav);
+    SendMessageA(fav, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(maps));
+    HWND edit = TreeView_GetEditControl(fav);
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextA(edit, "Half typ");
+    Command(nav, Root(nav), IDM_REFRESH);
+    ASSERT_TRUE(organizer_->WaitUntilLoaded());
+    EXPECT_EQ(TreeView_GetEditControl(fav), edit);
+    EXPECT_EQ(GetFocus(), edit);
+    ASSERT_TRUE(FinishEdit(fav, "Half typed"));
+    EXPECT_EQ(GetNodeText(fav, maps), "Half typed");
+}
+
+// The drag ends when the capture goes (Alt+Tab, a message box): the next release in the pane
+// drops nothing. A drop on an item deleted meanwhile drops nothing either.
+TEST_F(EditingTest, ADragThatLostItsCaptureOrItsTargetDropsNothing) {
+    HWND fav = Favorites();
+    HWND nav = Navigator();
+    SetForegroundWindow(organizer_->window());
+    UpdateWindow(organizer_->window());
+    const std::string original = NavigatorBytes();
+    HTREEITEM search = ChildNamed(fav, Root(fav), "Search");
+    HTREEITEM tech = ChildNamed(nav, Root(nav), "Tech");
+    auto startDrag = [&] {
+        NMTREEVIEWA info{};
+        info.hdr.hwndFrom = fav;
+        info.hdr.code = TVN_BEGINDRAGA;
+        info.itemNew.hItem = search;
+        RECT row{};
+        TreeView_GetItemRect(fav, search, &row, TRUE);
+        info.ptDrag = POINT{row.left + 2, row.top + 2};
+        SendMessageA(GetParent(fav), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    };
+    auto pointAtTech = [&] {
+        RECT row{};
+        TreeView_GetItemRect(nav, tech, &row, TRUE);
+        POINT p{row.left + 3, (row.top + row.bottom) / 2};
+        ClientToScreen(nav, &p);
+        SetCursorPos(p.x, p.y);
+        SendMessageA(fav, WM_MOUSEMOVE, 0, 0);
+    };
+    BookmarkPane* pane = PaneOf(fav);
+
+    startDrag();
+    ASSERT_NE(pane->dragImage, nullptr);
+    pointAtTech();
+    EXPECT_EQ(pane->dropItem, tech);
+    EXPECT_EQ(DropHighlightOf(nav), tech);
+    SendMessageA(fav, WM_KEYDOWN, VK_DELETE, 0);  // keys only beep while a drag runs
+    SendMessageA(fav, WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(pane->dragImage, nullptr);
+    EXPECT_EQ(DropHighlightOf(nav), nullptr);
+    SendMessageA(fav, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(NavigatorBytes(), original);
+    EXPECT_EQ(TreeView_GetChild(nav, tech), ChildNamed(nav, tech, "Tech News"));
+
+    startDrag();
+    pointAtTech();
+    ASSERT_EQ(pane->dropItem, tech);
+    TreeView_DeleteItem(nav, tech);
+    EXPECT_EQ(pane->dropItem, nullptr);
+    SendMessageA(fav, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(pane->dragImage, nullptr);
+    EXPECT_EQ(NavigatorBytes(), original);
+    EXPECT_TRUE(Exists(Store() + "\\Search.url"));
+}
+
+}  // namespace
