@@ -16,9 +16,17 @@ public:
     static constexpr std::int64_t kRoot = 1, kMenu = 2, kToolbar = 3, kTags = 4, kUnfiled = 5,
                                   kMobile = 6;
 
-    // Creates the database at `path` (which must not exist), in the browser's WAL mode.
-    explicit PlacesFixture(const std::string& path) {
+    enum Mode { kCreate, kOpenExisting };
+
+    // Creates the database at `path` (which must not exist), in the browser's WAL mode, or
+    // opens one made before to add to it.
+    explicit PlacesFixture(const std::string& path, Mode mode = kCreate) {
         if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) Fail("open");
+        nextId_ = 100;
+        if (mode == kOpenExisting) {
+            nextGuid_ = 1000000;
+            return;
+        }
         Exec("PRAGMA journal_mode = WAL;"
              "CREATE TABLE moz_origins (id INTEGER PRIMARY KEY, prefix TEXT NOT NULL, "
              "host TEXT NOT NULL, frecency INTEGER NOT NULL, UNIQUE (prefix, host));"
@@ -46,7 +54,6 @@ public:
         Row(kUnfiled, 2, kRoot, 3, "unfiled", "unfiled_____");
         Row(kMobile, 2, kRoot, 4, "mobile", "mobile______");
         Exec("COMMIT");
-        nextId_ = 100;
     }
     ~PlacesFixture() { sqlite3_close(db_); }
     PlacesFixture(const PlacesFixture&) = delete;
