@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParseProfilesIni(bytes, "C:\\Fx");
 
     ChromiumBookmarks file;
-    if (file.Parse(bytes) != BrowserStoreError::kNone) {
+    if (file.Parse(std::string(bytes)) != BrowserStoreError::kNone) {
         MemTree empty;
         file.Read(kNoNode, ChromiumRootNamesOf(Browser::Chrome, false), empty, nullptr);
         if (empty.Size() != 0) Fail("a refused file gave nodes", std::string(bytes));

@@ -1,6 +1,8 @@
-// The Chromium bookmark file: RapidJSON keeps the parsed document (every member, in order);
-// the nodes the browser reads are listed once, depth first, and both the reading and the
-// writing walk that list or the tree with explicit stacks, never by recursion.
+// The Chromium bookmark file. RapidJSON's SAX reader runs over the file once; its events
+// record each folder and bookmark (in file order, depth first) with the byte ranges of all
+// its members, so the file's own text of every member that did not change is written back
+// as it was. No recursion: the reader stops at the browser's nesting limit, and the writer
+// walks the tree with explicit stacks.
 #include "ChromiumBookmarks.h"
 
 #include <algorithm>
@@ -11,56 +13,19 @@
 #include <new>
 #include <vector>
 
-#include <rapidjson/document.h>
 #include <rapidjson/encodings.h>
 #include <rapidjson/memorystream.h>
-#include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "NodeKind.h"
 
 namespace {
 
-// RapidJSON's own allocator hands a failed malloc on as a null pointer, which it then uses;
-// this one throws instead, so a file too large for memory ends in kOutOfMemory.
-class ThrowingAllocator {
-public:
-    [[maybe_unused]] static const bool kNeedFree = true;
-    void* Malloc(std::size_t size) {
-        if (size == 0) return nullptr;
-        void* p = std::malloc(size);
-        if (!p) throw std::bad_alloc();
-        return p;
-    }
-    void* Realloc(void* original, std::size_t, std::size_t newSize) {
-        if (newSize == 0) {
-            std::free(original);
-            return nullptr;
-        }
-        void* p = std::realloc(original, newSize);
-        if (!p) throw std::bad_alloc();
-        return p;
-    }
-    static void Free(void* p) { std::free(p); }
-};
-
-using Pool = rapidjson::MemoryPoolAllocator<ThrowingAllocator>;
-using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Pool, ThrowingAllocator>;
-using Value = rapidjson::GenericValue<rapidjson::UTF8<>, Pool>;
-using Member = Value::ConstMemberIterator;
-
-constexpr const char* kRootKeys[3] = {"bookmark_bar", "other", "synced"};
-constexpr std::uint64_t kMaxIdDigits = 18;  // ids stay far below 2^63
-
-std::string_view ViewOf(const Value& v) { return {v.GetString(), v.GetStringLength()}; }
-
-bool KeyIs(const Value& name, std::string_view key) { return ViewOf(name) == key; }
-
-const Value* FindMember(const Value& object, std::string_view key) {
-    for (Member m = object.MemberBegin(); m != object.MemberEnd(); ++m) {
-        if (KeyIs(m->name, key)) return &m->value;
-    }
-    return nullptr;
-}
+constexpr std::string_view kRootKeys[3] = {"bookmark_bar", "other", "synced"};
+constexpr std::size_t kMaxIdDigits = 18;  // ids stay far below 2^63
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 struct NullOut {
     typedef char Ch;
@@ -71,7 +36,11 @@ bool IsUtf8(std::string_view text) {
     rapidjson::MemoryStream in(text.data(), text.size());
     NullOut out;
     while (in.Tell() < text.size()) {
-        if (!rapidjson::UTF8<>::Validate(in, out)) return false;
+        if (static_cast<unsigned char>(in.Peek()) < 0x80) {
+            in.Take();
+        } else if (!rapidjson::UTF8<>::Validate(in, out)) {
+            return false;
+        }
     }
     return true;
 }
@@ -94,13 +63,13 @@ std::string Decimal(std::uint64_t value) {
         *--p = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    return std::string(p, digits + sizeof digits - p);
+    return std::string(p, static_cast<std::size_t>(digits + sizeof digits - p));
 }
 
 std::string NewGuid(const std::function<std::uint64_t()>& random) {
     unsigned char bytes[16];
     for (int half = 0; half < 2; ++half) {
-        std::uint64_t bits = random();
+        std::uint64_t bits = random ? random() : 0;
         for (int i = 0; i < 8; ++i) bytes[half * 8 + i] = static_cast<unsigned char>(bits >> (8 * i));
     }
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
@@ -115,39 +84,52 @@ std::string NewGuid(const std::function<std::uint64_t()>& random) {
     return guid;
 }
 
-// The writer's output stream: bytes gathered into chunks for `out`. After `out` refuses
-// one, the rest is dropped.
+// A JSON string token for `text`, escaped by RapidJSON's writer.
+std::string Quoted(std::string_view text) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Output gathered into chunks for `out`; after `out` refuses one, the rest is dropped.
 class ChunkStream {
 public:
-    typedef char Ch;
-    explicit ChunkStream(const ByteOut& out) : out_(out) { buffer_.resize(kChunk); }
-    void Put(char c) {
-        if (used_ == kChunk) Flush();
-        buffer_[used_++] = c;
+    explicit ChunkStream(const ByteOut& out) : out_(out) { buffer_.reserve(kChunk); }
+    void Put(std::string_view bytes) {
+        if (failed_) return;
+        if (buffer_.size() + bytes.size() > kChunk) {
+            Flush();
+            if (bytes.size() >= kChunk) {
+                if (!failed_) failed_ = !out_(bytes);
+                return;
+            }
+        }
+        buffer_.append(bytes);
+    }
+    void Indent(int level) {
+        static const std::string kBlanks(3 * 64, ' ');
+        std::size_t n = static_cast<std::size_t>(level) * 3;
+        while (n > kBlanks.size()) {
+            Put(kBlanks);
+            n -= kBlanks.size();
+        }
+        Put(std::string_view(kBlanks).substr(0, n));
     }
     void Flush() {
-        if (used_ > 0 && !failed_) failed_ = !out_(std::string_view(buffer_.data(), used_));
-        used_ = 0;
+        if (!buffer_.empty() && !failed_) failed_ = !out_(buffer_);
+        buffer_.clear();
     }
     bool Failed() const { return failed_; }
 
 private:
     static constexpr std::size_t kChunk = 64 * 1024;
     const ByteOut& out_;
-    std::vector<char> buffer_;
-    std::size_t used_ = 0;
+    std::string buffer_;
     bool failed_ = false;
 };
-
-using Writer = rapidjson::PrettyWriter<ChunkStream, rapidjson::UTF8<>, rapidjson::UTF8<>,
-                                       ThrowingAllocator>;
-
-void WriteString(Writer& w, std::string_view s) {
-    w.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-}
-void WriteKey(Writer& w, std::string_view s) {
-    w.Key(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-}
 
 }  // namespace
 
@@ -171,11 +153,16 @@ std::string HexDigest(const unsigned char (&digest)[16]) {
 
 bool AppendChecksumBytes(std::string& out, std::string_view id, std::string_view title,
                          bool folder, std::string_view url) {
+    out.reserve(out.size() + id.size() + 2 * title.size() + url.size() + 6);
     out.append(id);
     rapidjson::MemoryStream in(title.data(), title.size());
     while (in.Tell() < title.size()) {
         unsigned codepoint = 0;
-        if (!rapidjson::UTF8<>::Decode(in, &codepoint)) return false;
+        if (static_cast<unsigned char>(in.Peek()) < 0x80) {
+            codepoint = static_cast<unsigned char>(in.Take());
+        } else if (!rapidjson::UTF8<>::Decode(in, &codepoint)) {
+            return false;
+        }
         auto unit = [&out](unsigned u) {
             out.push_back(static_cast<char>(u & 0xFF));
             out.push_back(static_cast<char>(u >> 8));
@@ -219,24 +206,328 @@ int JsonNestingDepth(std::string_view json) {
     return deepest;
 }
 
-// One folder or bookmark of the file, in the browser's reading order.
-struct Entry {
-    const Value* value;
-    ChromiumOrigin parent;  // kNoOrigin for the three roots
-    bool folder;
-    bool idValid;  // a decimal id not used by an earlier node
-    std::string_view id;
-    std::string_view name;
-    std::string_view url;
+namespace {
+
+// A member of an object as the file has it: its key (with quotes) and its value.
+struct RawMember {
+    std::uint32_t keyStart, keyEnd, valueStart, valueEnd;
+    std::uint32_t next;  // the object's next member; kNone after its last
 };
 
+// A text decoded from the file, kept in the texts arena.
+struct Slice {
+    std::uint32_t at = 0, size = 0;
+};
+
+// One folder or bookmark of the file, in file order.
+struct Entry {
+    ChromiumOrigin parent;  // kNoOrigin for the three roots
+    std::uint32_t firstMember = kNone, lastMember = kNone;
+    std::uint32_t childrenMember = kNone;  // the folder's "children" member
+    Slice id, name, url;
+    std::int8_t root = -1;   // which of the three roots' subtree it lies in
+    std::int8_t type = -1;   // 0 url, 1 folder
+    bool hasName = false, hasUrl = false, hasId = false;
+    bool idValid = false;  // a decimal id not used by an earlier node
+};
+
+}  // namespace
+
 struct ChromiumBookmarks::Impl {
-    Document document;
-    std::vector<Entry> entries;   // origin n is entries[n - 1]
-    ChromiumOrigin roots[3] = {};
+    std::string text;  // the file
+    std::string texts;  // decoded ids, names and addresses
+    std::vector<Entry> entries;    // origin n is entries[n - 1]
+    std::vector<RawMember> members;
+    std::uint32_t topFirst = kNone;    // the document's members
+    std::uint32_t rootsMember = kNone;  // the document's "roots" member
+    std::uint32_t rootsFirst = kNone;   // the roots object's members
+    std::uint32_t checksumMember = kNone;
+    ChromiumOrigin roots[3] = {};         // the three roots' origins
+    std::uint32_t rootMember[3] = {kNone, kNone, kNone};  // their members of "roots"
     std::uint64_t largestId = 0;
     std::string storedChecksum;
+
+    std::string_view View(Slice s) const { return std::string_view(texts).substr(s.at, s.size); }
+    std::string_view Raw(std::uint32_t start, std::uint32_t end) const {
+        return std::string_view(text).substr(start, end - start);
+    }
 };
+
+namespace {
+
+using Impl = ChromiumBookmarks::Impl;
+
+std::uint32_t BackOver(const std::string& text, std::uint32_t at, char also) {
+    while (at > 0 && (IsJsonSpace(text[at - 1]) || text[at - 1] == also)) --at;
+    return at;
+}
+
+// The SAX events of one parse. Each open object or array is a frame; the frames of the
+// document, the roots object, the nodes and their children lists are understood, anything
+// else is passed over (its text is kept through its member's range).
+//
+// Where members begin and end comes from the stream's position during the events. RapidJSON
+// parses strings and numbers on a local copy of a string stream and writes the position
+// back after the event, so during a String, Key or number event the stream stands at the
+// token's first byte; during the other events it stands just after the token. A member's
+// end is found when the next member or the closing bracket comes, by stepping back over
+// blanks and the comma between them.
+class Collector : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Collector> {
+public:
+    Collector(Impl& impl, const rapidjson::StringStream& stream) : impl_(impl), stream_(stream) {}
+
+    BrowserStoreError error = BrowserStoreError::kNone;
+    bool versionOne = false;
+    bool sawRoots = false;
+
+    bool StartObject() {
+        if (!Depth()) return false;
+        std::uint32_t at = Here() - 1;
+        if (frames_.empty()) {
+            frames_.push_back({Ctx::kTop, 0, kNone});
+            return true;
+        }
+        if (frames_.back().ctx == Ctx::kChildren) {
+            std::uint32_t parent = frames_.back().entry;
+            std::uint32_t entry = 0;
+            if (!NewEntry(parent + 1, impl_.entries[parent].root, entry)) return false;
+            frames_.push_back({Ctx::kNode, entry, kNone});
+            return true;
+        }
+        Ctx parentCtx = frames_.back().ctx;
+        if (!ValueStarts(at)) return false;
+        Ctx ctx = Ctx::kOther;
+        std::uint32_t entry = 0;
+        if (parentCtx == Ctx::kTop && key_ == "roots") {
+            if (sawRoots) return Refuse();  // "roots" twice
+            sawRoots = true;
+            impl_.rootsMember = member_;
+            ctx = Ctx::kRoots;
+        } else if (parentCtx == Ctx::kRoots && rootKey_ >= 0) {
+            if (impl_.roots[rootKey_] != kNoOrigin) return Refuse();  // a root twice
+            if (!NewEntry(kNoOrigin, rootKey_, entry)) return false;
+            impl_.roots[rootKey_] = entry + 1;
+            impl_.rootMember[rootKey_] = member_;
+            ctx = Ctx::kNode;
+        }
+        frames_.push_back({ctx, entry, kNone});
+        return true;
+    }
+
+    bool EndObject(rapidjson::SizeType) {
+        Frame f = frames_.back();
+        frames_.pop_back();
+        CloseMember(f, Here() - 1);
+        if (f.ctx == Ctx::kNode) {
+            const Entry& e = impl_.entries[f.entry];
+            if (e.type < 0) return Refuse();
+            if (e.parent == kNoOrigin && e.type != 1) return Refuse();  // a root is a folder
+            if (e.type == 1 && e.childrenMember == kNone) return Refuse();
+            if (e.type == 0 && !e.hasUrl) return Refuse();
+        }
+        return true;
+    }
+
+    bool StartArray() {
+        if (!Depth()) return false;
+        if (frames_.empty()) return Refuse();  // the document is not an object
+        if (!ValueStarts(Here() - 1)) return false;
+        const Frame& f = frames_.back();
+        Ctx ctx = Ctx::kOther;
+        std::uint32_t entry = f.entry;
+        if (f.ctx == Ctx::kNode && key_ == "children") {
+            Entry& e = impl_.entries[f.entry];
+            if (e.childrenMember != kNone) return Refuse();
+            e.childrenMember = member_;
+            ctx = Ctx::kChildren;
+        }
+        frames_.push_back({ctx, entry, kNone});
+        return true;
+    }
+
+    bool EndArray(rapidjson::SizeType) {
+        Frame f = frames_.back();
+        frames_.pop_back();
+        CloseMember(f, Here() - 1);
+        return true;
+    }
+
+    bool Key(const char* str, rapidjson::SizeType length, bool) {
+        Frame& f = frames_.back();
+        if (f.ctx == Ctx::kOther) return true;
+        std::uint32_t at = Here();
+        CloseMember(f, at);
+        key_.assign(str, length);
+        keyStart_ = at;
+        rootKey_ = -1;
+        if (f.ctx == Ctx::kRoots) {
+            for (int r = 0; r < 3; ++r) {
+                if (key_ == kRootKeys[r]) rootKey_ = r;
+            }
+        }
+        return true;
+    }
+
+    bool String(const char* str, rapidjson::SizeType length, bool) {
+        if (!ValueStarts(Here())) return false;
+        Frame& f = frames_.back();
+        std::string_view value(str, length);
+        if (f.ctx == Ctx::kTop && key_ == "checksum") {
+            impl_.storedChecksum.assign(value);
+            impl_.checksumMember = member_;
+        } else if (f.ctx == Ctx::kNode) {
+            Entry& e = impl_.entries[f.entry];
+            if (key_ == "type") {
+                if (e.type >= 0) return Refuse();
+                if (value == "url") {
+                    e.type = 0;
+                } else if (value == "folder") {
+                    e.type = 1;
+                } else {
+                    return Refuse();
+                }
+            } else if (key_ == "name") {
+                if (e.hasName) return Refuse();
+                if (!IsUtf8(value)) return Refuse(BrowserStoreError::kNotUtf8);
+                e.hasName = true;
+                e.name = Keep(value);
+            } else if (key_ == "url") {
+                if (e.hasUrl) return Refuse();
+                if (!IsUtf8(value)) return Refuse(BrowserStoreError::kNotUtf8);
+                e.hasUrl = true;
+                e.url = Keep(value);
+            } else if (key_ == "id") {
+                if (e.hasId) return Refuse();
+                e.hasId = true;
+                e.id = Keep(value);
+                std::uint64_t number = 0;
+                if (ParseId(value, number)) {
+                    e.idValid = true;
+                    if (number > impl_.largestId) impl_.largestId = number;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool Uint(unsigned u) { return Number(u == 1); }
+    bool Int(int i) { return Number(i == 1); }
+    bool Int64(std::int64_t) { return Number(false); }
+    bool Uint64(std::uint64_t) { return Number(false); }
+    bool Double(double) { return Number(false); }
+    bool Null() { return Literal(4); }
+    bool Bool(bool b) { return Literal(b ? 4 : 5); }
+
+private:
+    enum class Ctx : std::uint8_t { kTop, kRoots, kNode, kChildren, kOther };
+    struct Frame {
+        Ctx ctx;
+        std::uint32_t entry;    // the node, for kNode and kChildren
+        std::uint32_t pending;  // the member whose end is not known yet; kNone: none
+    };
+
+    std::uint32_t Here() const { return static_cast<std::uint32_t>(stream_.Tell()); }
+
+    bool Refuse(BrowserStoreError why = BrowserStoreError::kNotBookmarks) {
+        error = why;
+        return false;
+    }
+
+    bool Depth() {
+        if (static_cast<int>(frames_.size()) + 1 > kMaxChromiumJsonDepth) {
+            return Refuse(BrowserStoreError::kTooDeep);
+        }
+        return true;
+    }
+
+    bool NewEntry(ChromiumOrigin parent, int root, std::uint32_t& index) {
+        if (impl_.entries.size() >= 0xFFFFFFF0u) return Refuse(BrowserStoreError::kTooLarge);
+        Entry e;
+        e.parent = parent;
+        e.root = static_cast<std::int8_t>(root);
+        impl_.entries.push_back(e);
+        index = static_cast<std::uint32_t>(impl_.entries.size() - 1);
+        return true;
+    }
+
+    Slice Keep(std::string_view value) {
+        Slice s{static_cast<std::uint32_t>(impl_.texts.size()), static_cast<std::uint32_t>(value.size())};
+        impl_.texts.append(value);
+        return s;
+    }
+
+    // The frame's last member ends before `next` (the next key, or the closing bracket).
+    void CloseMember(Frame& f, std::uint32_t next) {
+        if (f.pending == kNone) return;
+        impl_.members[f.pending].valueEnd = BackOver(impl_.text, next, ',');
+        f.pending = kNone;
+    }
+
+    // A value begins at `at` in the top frame. In the objects whose members are kept, the
+    // member is recorded: its key runs from the key's quote to before the colon.
+    bool ValueStarts(std::uint32_t at) {
+        if (frames_.empty()) return Refuse();  // the document is not an object
+        Frame& f = frames_.back();
+        member_ = kNone;
+        if (f.ctx == Ctx::kOther) return true;
+        if (f.ctx == Ctx::kChildren) return Refuse();  // a child that is not an object
+        RawMember m{keyStart_, BackOver(impl_.text, at, ':'), at, at, kNone};
+        impl_.members.push_back(m);
+        member_ = static_cast<std::uint32_t>(impl_.members.size() - 1);
+        f.pending = member_;
+        std::uint32_t* first = nullptr;
+        std::uint32_t* last = nullptr;
+        if (f.ctx == Ctx::kTop) {
+            first = &impl_.topFirst;
+            last = &topLast_;
+        } else if (f.ctx == Ctx::kRoots) {
+            first = &impl_.rootsFirst;
+            last = &rootsLast_;
+        } else {
+            Entry& e = impl_.entries[f.entry];
+            first = &e.firstMember;
+            last = &e.lastMember;
+        }
+        if (*first == kNone) {
+            *first = member_;
+        } else {
+            impl_.members[*last].next = member_;
+        }
+        *last = member_;
+        return true;
+    }
+
+    // A number, `isOne` when it is the integer 1: the file's version must be.
+    bool Number(bool isOne) {
+        if (!ValueStarts(Here())) return false;
+        return Other(isOne);
+    }
+    bool Literal(std::uint32_t length) {
+        if (!ValueStarts(Here() - length)) return false;
+        return Other(false);
+    }
+    // In a node, "type", "name", "url" or "id" of another kind than a string is not what
+    // the browser writes.
+    bool Other(bool isOne) {
+        Ctx ctx = frames_.back().ctx;
+        if (ctx == Ctx::kNode && (key_ == "type" || key_ == "name" || key_ == "url" || key_ == "id")) {
+            return Refuse();
+        }
+        if (ctx == Ctx::kTop && key_ == "version") versionOne = isOne;
+        return true;
+    }
+
+    Impl& impl_;
+    const rapidjson::StringStream& stream_;
+    std::vector<Frame> frames_;
+    std::string key_;
+    int rootKey_ = -1;
+    std::uint32_t keyStart_ = 0;
+    std::uint32_t member_ = kNone;
+    std::uint32_t topLast_ = kNone, rootsLast_ = kNone;
+};
+
+}  // namespace
 
 ChromiumBookmarks::ChromiumBookmarks() = default;
 ChromiumBookmarks::~ChromiumBookmarks() = default;
@@ -249,114 +540,56 @@ std::string ChromiumBookmarks::StoredChecksum() const {
     return impl_ ? impl_->storedChecksum : std::string();
 }
 
-BrowserStoreError ChromiumBookmarks::Parse(std::string_view bytes) {
+BrowserStoreError ChromiumBookmarks::Parse(std::string bytes) {
     impl_.reset();
     if (bytes.size() > kMaxChromiumFileSize) return BrowserStoreError::kTooLarge;
-    // The browser's reader skips a byte order mark; RapidJSON would not.
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    // Checked first so that no nesting reaches RapidJSON's recursive parts.
-    if (JsonNestingDepth(bytes) > kMaxChromiumJsonDepth) return BrowserStoreError::kTooDeep;
-
     try {
         auto impl = std::make_unique<Impl>();
-        Document& doc = impl->document;
-        doc.Parse(bytes.data(), bytes.size());
-        if (doc.HasParseError()) return BrowserStoreError::kNotJson;
-        if (!doc.IsObject()) return BrowserStoreError::kNotBookmarks;
-
-        // What the browser itself insists on: version 1, a string checksum if any, and the
-        // three roots as objects.
-        const Value* version = FindMember(doc, "version");
-        if (!version || !version->IsInt() || version->GetInt() != 1) {
-            return BrowserStoreError::kNotBookmarks;
+        impl->text = std::move(bytes);
+        // The browser's reader skips a byte order mark; RapidJSON would not.
+        if (impl->text.compare(0, 3, "\xEF\xBB\xBF") == 0) impl->text.erase(0, 3);
+        // RapidJSON reads to the terminating 0 byte; one inside the file ends it there,
+        // which leaves an unfinished document.
+        impl->texts.reserve(impl->text.size() / 4);
+        impl->entries.reserve(impl->text.size() / 300);
+        impl->members.reserve(impl->text.size() / 40);
+        rapidjson::StringStream stream(impl->text.c_str());
+        Collector collector(*impl, stream);
+        rapidjson::Reader reader;
+        rapidjson::ParseResult ok = reader.Parse(stream, collector);
+        if (!ok) {
+            if (collector.error != BrowserStoreError::kNone) return collector.error;
+            return BrowserStoreError::kNotJson;
         }
-        if (const Value* checksum = FindMember(doc, "checksum")) {
-            if (!checksum->IsString()) return BrowserStoreError::kNotBookmarks;
-            impl->storedChecksum.assign(ViewOf(*checksum));
+        if (stream.Tell() != impl->text.size()) return BrowserStoreError::kNotJson;
+        if (!collector.versionOne || !collector.sawRoots) return BrowserStoreError::kNotBookmarks;
+        for (ChromiumOrigin r : impl->roots) {
+            if (r == kNoOrigin) return BrowserStoreError::kNotBookmarks;
         }
-        const Value* roots = FindMember(doc, "roots");
-        if (!roots || !roots->IsObject()) return BrowserStoreError::kNotBookmarks;
 
-        std::vector<std::uint64_t> seenIds;
-        std::vector<std::pair<const Value*, ChromiumOrigin>> stack;  // node, its parent
-        for (int r = 0; r < 3; ++r) {
-            const Value* root = FindMember(*roots, kRootKeys[r]);
-            if (!root || !root->IsObject()) return BrowserStoreError::kNotBookmarks;
-            stack.assign(1, {root, kNoOrigin});
-            bool isRoot = true;
-            while (!stack.empty()) {
-                auto [value, parent] = stack.back();
-                stack.pop_back();
-                if (!value->IsObject()) return BrowserStoreError::kNotBookmarks;
-                Entry e{value, parent, false, false, {}, {}, {}};
-                const Value* type = FindMember(*value, "type");
-                if (!type || !type->IsString()) return BrowserStoreError::kNotBookmarks;
-                if (KeyIs(*type, "folder")) {
-                    e.folder = true;
-                } else if (!KeyIs(*type, "url")) {
-                    return BrowserStoreError::kNotBookmarks;
-                }
-                if (isRoot && !e.folder) return BrowserStoreError::kNotBookmarks;
-                if (const Value* name = FindMember(*value, "name"); name && name->IsString()) {
-                    e.name = ViewOf(*name);
-                    if (!IsUtf8(e.name)) return BrowserStoreError::kNotUtf8;
-                }
-                if (const Value* id = FindMember(*value, "id"); id && id->IsString()) {
-                    e.id = ViewOf(*id);
-                    std::uint64_t number = 0;
-                    if (ParseId(e.id, number)) {
-                        e.idValid = true;
-                        seenIds.push_back(number);
-                        if (number > impl->largestId) impl->largestId = number;
-                    }
-                }
-                const Value* children = nullptr;
-                if (e.folder) {
-                    children = FindMember(*value, "children");
-                    if (!children || !children->IsArray()) return BrowserStoreError::kNotBookmarks;
-                } else {
-                    const Value* url = FindMember(*value, "url");
-                    if (!url || !url->IsString()) return BrowserStoreError::kNotBookmarks;
-                    e.url = ViewOf(*url);
-                    if (!IsUtf8(e.url)) return BrowserStoreError::kNotUtf8;
-                }
-                impl->entries.push_back(e);
-                if (impl->entries.size() > 0xFFFFFFF0u) return BrowserStoreError::kTooLarge;
-                auto origin = static_cast<ChromiumOrigin>(impl->entries.size());
-                if (isRoot) impl->roots[r] = origin;
-                isRoot = false;
-                if (children) {
-                    for (auto c = children->End(); c != children->Begin();) {
-                        --c;
-                        stack.push_back({&*c, origin});
-                    }
+        // An id used twice is valid for its first node only; the later ones get new ids
+        // when written, as the browser would give them. Ids are small numbers counted up
+        // from 1, so a bit per id finds repeats; sorting is the way for far larger ones.
+        constexpr std::uint64_t kMostBits = std::uint64_t{1} << 26;
+        if (impl->largestId < kMostBits) {
+            std::vector<bool> seen(static_cast<std::size_t>(impl->largestId) + 1, false);
+            for (Entry& e : impl->entries) {
+                std::uint64_t number = 0;
+                if (!e.idValid || !ParseId(impl->View(e.id), number)) continue;
+                if (seen[number]) e.idValid = false;
+                seen[number] = true;
+            }
+        } else {
+            std::vector<std::pair<std::uint64_t, std::uint32_t>> ids;
+            for (std::uint32_t i = 0; i < impl->entries.size(); ++i) {
+                std::uint64_t number = 0;
+                if (impl->entries[i].idValid && ParseId(impl->View(impl->entries[i].id), number)) {
+                    ids.emplace_back(number, i);
                 }
             }
-        }
-
-        // An id used twice is not valid for the second node; such a node gets a new one
-        // when written, as the browser would give it.
-        {
-            std::vector<std::uint64_t> sorted = seenIds;
-            std::sort(sorted.begin(), sorted.end());
-            std::vector<std::uint64_t> dups;
-            for (std::size_t i = 1; i < sorted.size(); ++i) {
-                if (sorted[i] == sorted[i - 1] && (dups.empty() || dups.back() != sorted[i])) {
-                    dups.push_back(sorted[i]);
-                }
-            }
-            if (!dups.empty()) {
-                std::vector<std::uint64_t> taken;
-                for (Entry& e : impl->entries) {
-                    std::uint64_t number = 0;
-                    if (!e.idValid || !ParseId(e.id, number)) continue;
-                    if (!std::binary_search(dups.begin(), dups.end(), number)) continue;
-                    if (std::find(taken.begin(), taken.end(), number) != taken.end()) {
-                        e.idValid = false;
-                    } else {
-                        taken.push_back(number);
-                    }
-                }
+            std::sort(ids.begin(), ids.end());
+            for (std::size_t i = 1; i < ids.size(); ++i) {
+                if (ids[i].first == ids[i - 1].first) impl->entries[ids[i].second].idValid = false;
             }
         }
         impl_ = std::move(impl);
@@ -370,33 +603,39 @@ void ChromiumBookmarks::Read(NodeRef parent, const ChromiumRootNames& names, Nod
                              const OriginOut& origin) const {
     if (!impl_) return;
     const std::string_view rootNames[3] = {names.bookmarkBar, names.other, names.mobile};
+    // The roots are shown in the browser's order, whatever order the file has them in.
     std::vector<NodeRef> made(impl_->entries.size() + 1, kNoNode);
-    for (std::size_t i = 0; i < impl_->entries.size(); ++i) {
-        const Entry& e = impl_->entries[i];
-        auto self = static_cast<ChromiumOrigin>(i + 1);
-        NodeRef under = parent;
-        std::string_view title = e.name;
-        if (e.parent != kNoOrigin) {
-            under = made[e.parent];
+    for (int r = 0; r < 3; ++r) {
+        ChromiumOrigin rootOrigin = impl_->roots[r];
+        NodeRef root = sink.Insert(parent, rootNames[r], Folder);
+        if (root == kNoNode) continue;
+        made[rootOrigin] = root;
+        if (origin) origin(root, rootOrigin);
+        for (std::size_t i = rootOrigin; i < impl_->entries.size(); ++i) {
+            const Entry& e = impl_->entries[i];
+            if (e.root != r || e.parent == kNoOrigin) break;  // past the root's subtree
+            auto self = static_cast<ChromiumOrigin>(i + 1);
+            NodeRef under = made[e.parent];
             if (under == kNoNode) continue;  // its folder was refused
-        } else {
-            for (int r = 0; r < 3; ++r) {
-                if (impl_->roots[r] == self) title = rootNames[r];
-            }
+            NodeRef node = sink.Insert(under, impl_->View(e.name), e.type == 1 ? Folder : Bookmark);
+            if (node == kNoNode) continue;
+            if (e.type == 0) sink.Insert(node, impl_->View(e.url), Address);
+            made[self] = node;
+            if (origin) origin(node, self);
         }
-        NodeRef node = sink.Insert(under, title, e.folder ? Folder : Bookmark);
-        if (node == kNoNode) continue;
-        if (!e.folder) sink.Insert(node, e.url, Address);
-        made[self] = node;
-        if (origin) origin(node, self);
     }
 }
 
 std::string ChromiumBookmarks::ChecksumBytes() const {
     std::string bytes;
     if (!impl_) return bytes;
-    for (const Entry& e : impl_->entries) {
-        AppendChecksumBytes(bytes, e.idValid ? e.id : std::string_view(), e.name, e.folder, e.url);
+    for (int r = 0; r < 3; ++r) {
+        for (std::size_t i = impl_->roots[r] - 1; i < impl_->entries.size(); ++i) {
+            const Entry& e = impl_->entries[i];
+            if (e.root != r || (e.parent == kNoOrigin && i != impl_->roots[r] - 1)) break;
+            AppendChecksumBytes(bytes, e.idValid ? impl_->View(e.id) : std::string_view(),
+                                impl_->View(e.name), e.type == 1, impl_->View(e.url));
+        }
     }
     return bytes;
 }
@@ -418,12 +657,6 @@ struct Planned {
     std::string url;
 };
 
-// The members of a new node, in the order the browser writes them.
-constexpr const char* kNewFolderKeys[] = {"children", "date_added", "date_last_used",
-                                          "date_modified", "guid", "id", "name", "type"};
-constexpr const char* kNewUrlKeys[] = {"date_added", "date_last_used", "guid", "id",
-                                       "name", "type", "url"};
-
 }  // namespace
 
 BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef storeRoot,
@@ -431,7 +664,8 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
                                            const ChromiumWriteEnv& env, const ByteOut& out,
                                            const OriginOut& newOrigin) const {
     if (!impl_) return BrowserStoreError::kTreeShape;
-    const std::vector<Entry>& entries = impl_->entries;
+    const Impl& impl = *impl_;
+    const std::vector<Entry>& entries = impl.entries;
     try {
         // The three roots, found among the store root's children by their origins.
         NodeRef rootNodes[3] = {kNoNode, kNoNode, kNoNode};
@@ -439,7 +673,7 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
             ChromiumOrigin o = originOf ? originOf(top) : kNoOrigin;
             int which = -1;
             for (int r = 0; r < 3; ++r) {
-                if (o != kNoOrigin && o == impl_->roots[r]) which = r;
+                if (o != kNoOrigin && o == impl.roots[r]) which = r;
             }
             if (which < 0 || rootNodes[which] != kNoNode || tree.Kind(top) != Folder) {
                 return BrowserStoreError::kTreeShape;
@@ -450,12 +684,18 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
             if (r == kNoNode) return BrowserStoreError::kTreeShape;
         }
 
-        // The plan: every node to write, depth first in the browser's order, which is also
-        // the order of the checksum.
+        // The roots in the order the file has them, which is the order they are written in
+        // and so the order of origins when the written file is read again.
+        int fileOrder[3] = {0, 1, 2};
+        std::sort(std::begin(fileOrder), std::end(fileOrder),
+                  [&](int a, int b) { return impl.roots[a] < impl.roots[b]; });
+
+        // The plan: every node to write, depth first. The checksum covers the roots in the
+        // browser's order.
         std::vector<Planned> plan;
         std::vector<bool> used(entries.size() + 1, false);
-        std::uint64_t nextId = impl_->largestId;
-        std::string hashed;
+        std::uint64_t nextId = impl.largestId;
+        std::string hashed[3];
         std::uint32_t rootPlan[3] = {};
         struct Level {
             std::uint32_t plan;  // index of the folder being filled
@@ -467,22 +707,23 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
         std::string text;
 
         auto makePlanned = [&](NodeRef node, bool folder, std::string title, std::string url,
-                               bool isRoot) -> BrowserStoreError {
+                               bool isRoot, std::string& hash) -> BrowserStoreError {
             Planned p{node, kNoOrigin, folder, false, false, false, 0, 0, {}, std::move(title),
                       std::move(url)};
             ChromiumOrigin o = originOf ? originOf(node) : kNoOrigin;
-            if (o != kNoOrigin && o <= entries.size() && !used[o] && entries[o - 1].folder == folder) {
+            if (o != kNoOrigin && o <= entries.size() && !used[o] &&
+                (entries[o - 1].type == 1) == folder) {
                 const Entry& e = entries[o - 1];
                 used[o] = true;
                 p.origin = o;
                 if (isRoot) {
-                    p.title.assign(e.name);  // the file keeps its own names for the roots
+                    p.title.assign(impl.View(e.name));  // the file keeps its names for the roots
                 } else {
-                    p.titleChanged = p.title != e.name;
+                    p.titleChanged = p.title != impl.View(e.name);
                 }
-                p.urlChanged = !folder && p.url != e.url;
+                p.urlChanged = !folder && p.url != impl.View(e.url);
                 if (e.idValid) {
-                    p.id.assign(e.id);
+                    p.id.assign(impl.View(e.id));
                 } else {
                     p.newId = true;
                     p.id = Decimal(++nextId);
@@ -492,16 +733,16 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
                 p.id = Decimal(++nextId);
             }
             if (!IsUtf8(p.url)) return BrowserStoreError::kNotUtf8;
-            if (!AppendChecksumBytes(hashed, p.id, p.title, folder, p.url)) {
+            if (!AppendChecksumBytes(hash, p.id, p.title, folder, p.url)) {
                 return BrowserStoreError::kNotUtf8;
             }
             plan.push_back(std::move(p));
             return BrowserStoreError::kNone;
         };
 
-        for (int r = 0; r < 3; ++r) {
+        for (int r : fileOrder) {
             tree.Text(rootNodes[r], text);
-            BrowserStoreError e = makePlanned(rootNodes[r], true, text, std::string(), true);
+            BrowserStoreError e = makePlanned(rootNodes[r], true, text, std::string(), true, hashed[r]);
             if (e != BrowserStoreError::kNone) return e;
             rootPlan[r] = static_cast<std::uint32_t>(plan.size() - 1);
             levels.assign(1, {rootPlan[r], tree.FirstChild(rootNodes[r]), 0, 0});
@@ -522,8 +763,8 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
                 } else if (kind != Folder) {
                     continue;
                 }
-                // Object, children list and two more levels for what a node may carry must
-                // stay within what the browser reads.
+                // The document, "roots", the root and two levels per folder, and room for what
+                // a node carries, must stay within what the browser reads.
                 int depth = level.depth + 1;
                 if (kind == Folder && 3 + 2 * depth + 4 > kMaxChromiumJsonDepth) {
                     return BrowserStoreError::kTooDeep;
@@ -531,7 +772,7 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
                 tree.Text(child, text);
                 std::uint32_t parentPlan = level.plan;
                 std::uint32_t lastChild = level.lastChild;
-                e = makePlanned(child, kind == Folder, text, std::move(url), false);
+                e = makePlanned(child, kind == Folder, text, std::move(url), false, hashed[r]);
                 if (e != BrowserStoreError::kNone) return e;
                 auto self = static_cast<std::uint32_t>(plan.size());  // index + 1
                 if (lastChild) {
@@ -545,35 +786,49 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
         }
         if (plan.size() > 0xFFFFFFF0u) return BrowserStoreError::kTooLarge;
 
+        hashed[0] += hashed[1];
+        hashed[0] += hashed[2];
         unsigned char digest[16];
-        if (!env.md5 || !env.md5(hashed, digest)) return BrowserStoreError::kHashFailed;
-        std::string checksum = HexDigest(digest);
-        hashed = std::string();
-        std::string now = Decimal(env.now ? env.now() : ChromiumTimeNow());
+        if (!env.md5 || !env.md5(hashed[0], digest)) return BrowserStoreError::kHashFailed;
+        std::string checksum = "\"" + HexDigest(digest) + "\"";
+        for (std::string& h : hashed) std::string().swap(h);
+        std::string now = Quoted(Decimal(env.now ? env.now() : ChromiumTimeNow()));
 
-        ChunkStream stream(out);
-        Writer w(stream);
-        w.SetIndent(' ', 3);
+        ChunkStream o(out);
+        auto raw = [&](std::uint32_t start, std::uint32_t end) { o.Put(impl.Raw(start, end)); };
+        auto rawKey = [&](const RawMember& m) { raw(m.keyStart, m.keyEnd); };
+        auto rawValue = [&](const RawMember& m) { raw(m.valueStart, m.valueEnd); };
 
-        // Writes one node and everything below it; `frames` stands in for recursion.
+        // Writes one node and everything below it at `level` of indentation; `frames`
+        // stands in for recursion.
         struct Frame {
             std::uint32_t plan;
-            Member next, end;   // origin members still to write
-            std::size_t stage;  // for new nodes: the next of their keys
+            int level;
+            std::uint32_t member;  // the origin's next member to write; kNone when done
+            std::size_t stage;     // for new nodes: the next of their keys
             std::uint32_t nextChild;
             bool inChildren;
+            bool firstChild;
+            bool anyMember;
         };
         std::vector<Frame> frames;
-        auto begin = [&](std::uint32_t index) {
+        auto begin = [&](std::uint32_t index, int level) {
             const Planned& p = plan[index];
-            w.StartObject();
-            Frame f{index, {}, {}, 0, 0, false};
-            if (p.origin != kNoOrigin) {
-                const Value& v = *entries[p.origin - 1].value;
-                f.next = v.MemberBegin();
-                f.end = v.MemberEnd();
-            }
-            frames.push_back(f);
+            o.Put("{\n");
+            std::uint32_t first = p.origin != kNoOrigin ? entries[p.origin - 1].firstMember : kNone;
+            frames.push_back({index, level, first, 0, 0, false, true, false});
+        };
+        auto key = [&](Frame& f, std::string_view quotedKey) {
+            if (f.anyMember) o.Put(",\n");
+            f.anyMember = true;
+            o.Indent(f.level + 1);
+            o.Put(quotedKey);
+            o.Put(": ");
+        };
+        auto openChildren = [&](Frame& f, const Planned& p) {
+            o.Put("[ ");
+            f.inChildren = true;
+            f.nextChild = p.firstChild;
         };
         // Writes members of the top frame until its children list opens (true) or the node
         // is complete (false).
@@ -581,116 +836,144 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
             Frame& f = frames.back();
             const Planned& p = plan[f.plan];
             if (p.origin != kNoOrigin) {
-                for (; f.next != f.end; ++f.next) {
-                    std::string_view key = ViewOf(f.next->name);
-                    WriteKey(w, key);
-                    if (key == "children" && p.folder) {
-                        ++f.next;
-                        w.StartArray();
-                        f.inChildren = true;
-                        f.nextChild = p.firstChild;
+                const Entry& e = entries[p.origin - 1];
+                while (f.member != kNone) {
+                    std::uint32_t index = f.member;
+                    const RawMember& m = impl.members[index];
+                    f.member = m.next;
+                    if (f.anyMember) o.Put(",\n");
+                    f.anyMember = true;
+                    o.Indent(f.level + 1);
+                    rawKey(m);
+                    o.Put(": ");
+                    if (index == e.childrenMember && p.folder) {
+                        openChildren(f, p);
                         return true;
                     }
-                    if (key == "name" && p.titleChanged) {
-                        WriteString(w, p.title);
-                    } else if (key == "url" && p.urlChanged) {
-                        WriteString(w, p.url);
-                    } else if (key == "id" && p.newId) {
-                        WriteString(w, p.id);
+                    std::string_view k = impl.Raw(m.keyStart, m.keyEnd);
+                    if (k == "\"name\"" && p.titleChanged) {
+                        o.Put(Quoted(p.title));
+                    } else if (k == "\"url\"" && p.urlChanged) {
+                        o.Put(Quoted(p.url));
+                    } else if (k == "\"id\"" && p.newId) {
+                        o.Put(Quoted(p.id));
                     } else {
-                        f.next->value.Accept(w);
+                        rawValue(m);
                     }
                 }
                 // A title given to a node whose file entry had no name at all.
-                if (p.titleChanged && !FindMember(*entries[p.origin - 1].value, "name")) {
-                    WriteKey(w, "name");
-                    WriteString(w, p.title);
+                if (p.titleChanged && !e.hasName) {
+                    key(f, "\"name\"");
+                    o.Put(Quoted(p.title));
                 }
                 return false;
             }
-            const char* const* keys = p.folder ? kNewFolderKeys : kNewUrlKeys;
-            std::size_t count = p.folder ? std::size(kNewFolderKeys) : std::size(kNewUrlKeys);
+            // A new node: the members the browser writes, in its order.
+            static constexpr std::string_view kFolderKeys[] = {
+                "children", "date_added", "date_last_used", "date_modified", "guid", "id", "name", "type"};
+            static constexpr std::string_view kUrlKeys[] = {
+                "date_added", "date_last_used", "guid", "id", "name", "type", "url"};
+            const std::string_view* keys = p.folder ? kFolderKeys : kUrlKeys;
+            std::size_t count = p.folder ? std::size(kFolderKeys) : std::size(kUrlKeys);
             while (f.stage < count) {
-                std::string_view key = keys[f.stage++];
-                WriteKey(w, key);
-                if (key == "children") {
-                    w.StartArray();
-                    f.inChildren = true;
-                    f.nextChild = p.firstChild;
+                std::string_view k = keys[f.stage++];
+                key(f, "\"" + std::string(k) + "\"");
+                if (k == "children") {
+                    openChildren(f, p);
                     return true;
                 }
-                if (key == "date_added") {
-                    WriteString(w, now);
-                } else if (key == "date_last_used" || key == "date_modified") {
-                    WriteString(w, "0");
-                } else if (key == "guid") {
-                    WriteString(w, NewGuid(env.random));
-                } else if (key == "id") {
-                    WriteString(w, p.id);
-                } else if (key == "name") {
-                    WriteString(w, p.title);
-                } else if (key == "type") {
-                    WriteString(w, p.folder ? "folder" : "url");
-                } else if (key == "url") {
-                    WriteString(w, p.url);
+                if (k == "date_added") {
+                    o.Put(now);
+                } else if (k == "date_last_used" || k == "date_modified") {
+                    o.Put("\"0\"");
+                } else if (k == "guid") {
+                    o.Put(Quoted(NewGuid(env.random)));
+                } else if (k == "id") {
+                    o.Put(Quoted(p.id));
+                } else if (k == "name") {
+                    o.Put(Quoted(p.title));
+                } else if (k == "type") {
+                    o.Put(p.folder ? "\"folder\"" : "\"url\"");
+                } else if (k == "url") {
+                    o.Put(Quoted(p.url));
                 }
             }
             return false;
         };
-        auto writeNode = [&](std::uint32_t index) {
-            begin(index);
+        auto writeNode = [&](std::uint32_t index, int level) {
+            begin(index, level);
             while (!frames.empty()) {
                 Frame& f = frames.back();
                 if (f.inChildren) {
                     if (f.nextChild) {
                         std::uint32_t child = f.nextChild - 1;
                         f.nextChild = plan[child].next;
-                        begin(child);
+                        if (!f.firstChild) o.Put(", ");
+                        f.firstChild = false;
+                        begin(child, f.level + 2);
                         continue;
                     }
-                    w.EndArray();
+                    o.Put(" ]");
                     f.inChildren = false;
                 }
                 if (!members()) {
-                    w.EndObject();
+                    Frame done = frames.back();
                     frames.pop_back();
+                    o.Put("\n");
+                    o.Indent(done.level);
+                    o.Put("}");
                 }
             }
         };
 
-        const Document& doc = impl_->document;
-        w.StartObject();
-        if (!FindMember(doc, "checksum")) {
-            WriteKey(w, "checksum");
-            WriteString(w, checksum);
+        // The document: its members as the file has them, the checksum and the roots new.
+        o.Put("{\n");
+        bool anyTop = false;
+        if (impl.checksumMember == kNone) {
+            o.Indent(1);
+            o.Put("\"checksum\": ");
+            o.Put(checksum);
+            anyTop = true;
         }
-        for (Member m = doc.MemberBegin(); m != doc.MemberEnd(); ++m) {
-            WriteKey(w, ViewOf(m->name));
-            if (KeyIs(m->name, "checksum")) {
-                WriteString(w, checksum);
-            } else if (KeyIs(m->name, "roots") && m->value.IsObject()) {
-                w.StartObject();
-                for (Member rm = m->value.MemberBegin(); rm != m->value.MemberEnd(); ++rm) {
-                    WriteKey(w, ViewOf(rm->name));
+        for (std::uint32_t i = impl.topFirst; i != kNone; i = impl.members[i].next) {
+            const RawMember& m = impl.members[i];
+            if (anyTop) o.Put(",\n");
+            anyTop = true;
+            o.Indent(1);
+            rawKey(m);
+            o.Put(": ");
+            if (i == impl.checksumMember) {
+                o.Put(checksum);
+            } else if (i == impl.rootsMember) {
+                o.Put("{\n");
+                bool anyRoot = false;
+                for (std::uint32_t j = impl.rootsFirst; j != kNone; j = impl.members[j].next) {
+                    const RawMember& rm = impl.members[j];
+                    if (anyRoot) o.Put(",\n");
+                    anyRoot = true;
+                    o.Indent(2);
+                    rawKey(rm);
+                    o.Put(": ");
                     int which = -1;
                     for (int r = 0; r < 3; ++r) {
-                        if (&rm->value == entries[impl_->roots[r] - 1].value) which = r;
+                        if (impl.rootMember[r] == j) which = r;
                     }
                     if (which >= 0) {
-                        writeNode(rootPlan[which]);
+                        writeNode(rootPlan[which], 2);
                     } else {
-                        rm->value.Accept(w);
+                        rawValue(rm);
                     }
                 }
-                w.EndObject();
+                o.Put("\n");
+                o.Indent(1);
+                o.Put("}");
             } else {
-                m->value.Accept(w);
+                rawValue(m);
             }
         }
-        w.EndObject();
-        stream.Put('\n');
-        stream.Flush();
-        if (stream.Failed()) return BrowserStoreError::kWriteFailed;
+        o.Put("\n}\n");
+        o.Flush();
+        if (o.Failed()) return BrowserStoreError::kWriteFailed;
         if (newOrigin) {
             for (std::size_t i = 0; i < plan.size(); ++i) {
                 newOrigin(plan[i].node, static_cast<ChromiumOrigin>(i + 1));

@@ -13,8 +13,8 @@
 #include "NavigatorWriter.h"
 #include "NodeTree.h"
 
-// Files above this size are refused before parsing: a parsed file takes about three times
-// its size, which a 32-bit process must still have room for.
+// Files above this size are refused before parsing: the file is kept with a list of its
+// members, which a 32-bit process must still have room for.
 inline constexpr std::size_t kMaxChromiumFileSize = std::size_t{256} * 1024 * 1024;
 // The browser's own JSON reader refuses deeper nesting, so no file it wrote is deeper.
 inline constexpr int kMaxChromiumJsonDepth = 200;
@@ -56,8 +56,9 @@ public:
     ChromiumBookmarks(const ChromiumBookmarks&) = delete;
     ChromiumBookmarks& operator=(const ChromiumBookmarks&) = delete;
 
-    // Parses and checks a whole file and keeps it. On failure nothing is kept.
-    BrowserStoreError Parse(std::string_view fileBytes);
+    // Parses and checks a whole file and keeps it (its text is kept: pass it with std::move
+    // to spare the copy). On failure nothing is kept.
+    BrowserStoreError Parse(std::string fileBytes);
 
     // Inserts the three roots as folders named `names` under `parent`, and below them every
     // folder and bookmark (a Bookmark with its Address child) in file order. Tells `origin`
@@ -84,8 +85,9 @@ public:
 
     std::size_t NodeCount() const;  // folders and bookmarks, the three roots included
 
+    struct Impl;  // the file and what was learnt of it; opaque outside its source file
+
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 

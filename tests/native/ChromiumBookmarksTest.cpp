@@ -444,7 +444,7 @@ TEST(ChromiumBookmarks, HostileFilesGiveAClearErrorAndKeepNothing) {
          "\"folder\", \"children\": []}, \"synced\": {\"type\": \"folder\", \"children\": []}}}",
          BrowserStoreError::kNotUtf8},
         {deep, BrowserStoreError::kTooDeep},
-        {std::string(100000, '['), BrowserStoreError::kTooDeep},
+        {"{\"x\": " + std::string(100000, '['), BrowserStoreError::kTooDeep},
     };
     for (const Case& c : kCases) {
         ChromiumBookmarks file;
