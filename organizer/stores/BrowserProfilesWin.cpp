@@ -1,12 +1,10 @@
-// Profile discovery in the application-data folders and the profile lock probe.
+// Profile discovery in the application-data folders.
 #include "BrowserProfilesWin.h"
 
 #include <windows.h>
 #include <shlobj.h>
 
 #include "BrowserProfiles.h"
-#include "BrowserStoreFiles.h"
-#include "Unique.h"
 
 namespace {
 
@@ -90,21 +88,4 @@ std::vector<BrowserProfile> FindBrowserProfiles(const std::string& localAppData,
 
 std::vector<BrowserProfile> FindBrowserProfilesOnThisMachine() {
     return FindBrowserProfiles(SpecialFolder(CSIDL_LOCAL_APPDATA), SpecialFolder(CSIDL_APPDATA));
-}
-
-bool IsLockHeld(const std::string& lockPath) {
-    // Asking for write access conflicts with Chromium's lock, which shares reading only;
-    // any open at all conflicts with Firefox's, which shares nothing. Opening an existing
-    // file changes nothing in it.
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    for (DWORD access : {static_cast<DWORD>(GENERIC_WRITE), static_cast<DWORD>(GENERIC_READ)}) {
-        UniqueFile probe(CreateFileA(lockPath.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (probe) return false;
-        DWORD error = GetLastError();
-        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
-        if (error != ERROR_ACCESS_DENIED) return false;  // no lock file: not running
-        // A lock file we may not write (read-only): see whether reading is shared.
-    }
-    return false;
 }

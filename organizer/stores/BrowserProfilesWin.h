@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BrowserStoreFiles.h"
 #include "Browsers.h"
 
 struct BrowserProfile {
@@ -22,10 +23,5 @@ std::vector<BrowserProfile> FindBrowserProfiles(const std::string& localAppData,
 
 // The same for this user's application-data folders.
 std::vector<BrowserProfile> FindBrowserProfilesOnThisMachine();
-
-// True while some process holds `lockPath` open the way a running browser does: Chromium
-// opens its "lockfile" for writing and shares it for reading only, Firefox its
-// "parent.lock" without sharing. A lock file left behind by a crash is not held.
-bool IsLockHeld(const std::string& lockPath);
 
 inline bool IsBrowserRunning(const BrowserProfile& profile) { return IsLockHeld(profile.lockPath); }

@@ -1,10 +1,11 @@
-// File work for the browsers' stores: whole-file reads, the replace-on-success write, the
-// places snapshot and CryptoAPI's MD5.
+// File work for the browsers' stores: whole-file reads, the profile lock probe, the
+// replace-on-success write, the places snapshot and CryptoAPI's MD5.
 #include "BrowserStoreFiles.h"
 
 #include <windows.h>
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ErrorNumbers.h"
@@ -185,10 +186,28 @@ StoreFileResult WriteStoreFile(const std::string& path,
     return Failed(produced, error);
 }
 
-StoreFileResult SaveChromiumProfile(const BrowserProfile& profile, const ChromiumBookmarks& file,
-                                    const NodeSource& tree, NodeRef storeRoot,
-                                    const OriginOf& originOf, const OriginOut& newOrigin) {
-    if (IsBrowserRunning(profile)) return {BrowserStoreError::kLocked, 0};
+bool IsLockHeld(const std::string& lockPath) {
+    // Asking for write access conflicts with Chromium's lock, which shares reading only;
+    // any open at all conflicts with Firefox's, which shares nothing. Opening an existing
+    // file changes nothing in it.
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    for (DWORD access : {static_cast<DWORD>(GENERIC_WRITE), static_cast<DWORD>(GENERIC_READ)}) {
+        UniqueFile probe(CreateFileA(lockPath.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (probe) return false;
+        DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) return true;
+        if (error != ERROR_ACCESS_DENIED) return false;  // no lock file: not running
+        // A lock file we may not write (read-only): see whether reading is shared.
+    }
+    return false;
+}
+
+StoreFileResult SaveChromiumBookmarks(const std::string& storePath, const std::string& lockPath,
+                                      const ChromiumBookmarks& file, const NodeSource& tree,
+                                      NodeRef storeRoot, const OriginOf& originOf,
+                                      const OriginOut& newOrigin) {
+    if (IsLockHeld(lockPath)) return {BrowserStoreError::kLocked, 0};
     ChromiumWriteEnv env;
     env.now = ChromiumTimeNow;
     env.md5 = CryptoApiMd5;
@@ -206,7 +225,7 @@ StoreFileResult SaveChromiumProfile(const BrowserProfile& profile, const Chromiu
     };
     // The tree learns its new origins only once the file is in place.
     std::vector<std::pair<NodeRef, ChromiumOrigin>> origins;
-    StoreFileResult result = WriteStoreFile(profile.storePath, [&](const ByteOut& out) {
+    StoreFileResult result = WriteStoreFile(storePath, [&](const ByteOut& out) {
         return file.Write(tree, storeRoot, originOf, env, out,
                           [&](NodeRef n, ChromiumOrigin o) { origins.emplace_back(n, o); });
     });

@@ -1,11 +1,10 @@
-// The browsers' bookmark stores on disk: reading a file whole, writing a Chromium
-// "Bookmarks" through a temporary file and a replace, reading a Firefox places database
-// from a snapshot copy, and the MD5 hasher the Chromium checksum needs.
+// The browsers' bookmark stores on disk: reading a file whole, the profile lock, writing
+// a Chromium "Bookmarks" through a temporary file and a replace, reading a Firefox places
+// database from a snapshot copy, and the MD5 hasher the Chromium checksum needs.
 #pragma once
 #include <functional>
 #include <string>
 
-#include "BrowserProfilesWin.h"
 #include "Browsers.h"
 #include "ChromiumBookmarks.h"
 #include "NodeTree.h"
@@ -29,11 +28,18 @@ bool CryptoApiMd5(std::string_view bytes, unsigned char (&digest)[16]);
 StoreFileResult WriteStoreFile(const std::string& path,
                                const std::function<BrowserStoreError(const ByteOut&)>& produce);
 
-// Writes a Chromium profile's "Bookmarks" from `tree` as `file.Write` does, refusing
-// (kLocked, nothing written) while the browser runs.
-StoreFileResult SaveChromiumProfile(const BrowserProfile& profile, const ChromiumBookmarks& file,
-                                    const NodeSource& tree, NodeRef storeRoot,
-                                    const OriginOf& originOf, const OriginOut& newOrigin);
+// True while some process holds `lockPath` open the way a running browser does: Chromium
+// opens its "lockfile" for writing and shares it for reading only, Firefox its
+// "parent.lock" without sharing. A lock file left behind by a crash is not held.
+bool IsLockHeld(const std::string& lockPath);
+
+// Writes a Chromium profile's "Bookmarks" at `storePath` from `tree` as `file.Write` does,
+// refusing (kLocked, nothing written) while the browser holds `lockPath`. `newOrigin` hears
+// of the written origins only once the new file is in place.
+StoreFileResult SaveChromiumBookmarks(const std::string& storePath, const std::string& lockPath,
+                                      const ChromiumBookmarks& file, const NodeSource& tree,
+                                      NodeRef storeRoot, const OriginOf& originOf,
+                                      const OriginOut& newOrigin);
 
 // Reads a Firefox profile's places database into the tree under `parent`. The database and
 // its write-ahead log are copied into a folder of their own in the temporary folder and the

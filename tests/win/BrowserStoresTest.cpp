@@ -236,7 +236,8 @@ TEST_F(BrowserStores, AChromiumProfileIsWrittenOnlyWhileItsBrowserIsClosed) {
         RunningBrowser browser("chromium", chrome.lockPath);
         ASSERT_TRUE(browser.Started());
         EXPECT_TRUE(IsBrowserRunning(chrome));
-        StoreFileResult refused = SaveChromiumProfile(chrome, file, tree, root, originOf, nullptr);
+        StoreFileResult refused = SaveChromiumBookmarks(chrome.storePath, chrome.lockPath, file, tree,
+                                                         root, originOf, nullptr);
         EXPECT_EQ(refused.storeError, BrowserStoreError::kLocked);
         EXPECT_EQ(ReadWholeFile(chrome.storePath), kSample);
     }
@@ -244,8 +245,9 @@ TEST_F(BrowserStores, AChromiumProfileIsWrittenOnlyWhileItsBrowserIsClosed) {
 
     std::vector<std::string> namesBefore;
     std::map<NodeRef, ChromiumOrigin> next;
-    StoreFileResult saved = SaveChromiumProfile(chrome, file, tree, root, originOf,
-                                                [&](NodeRef n, ChromiumOrigin o) { next[n] = o; });
+    StoreFileResult saved =
+        SaveChromiumBookmarks(chrome.storePath, chrome.lockPath, file, tree, root, originOf,
+                              [&](NodeRef n, ChromiumOrigin o) { next[n] = o; });
     ASSERT_TRUE(saved.ok()) << static_cast<int>(saved.storeError) << " " << saved.errorNumber;
     EXPECT_EQ(next.size(), origins.size() + 1);
 
