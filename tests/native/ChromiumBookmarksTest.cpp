@@ -152,12 +152,13 @@ const std::string kRich = R"({
             "name": "Jürgen – Startseite",
             "type": "url",
             "url": "https://example.org/ü",
-            "zz_unknown": [ 1, 2.5, true, null, { "deep": "x" } ]
+            "zz_unknown": [ 1, 2.5e-3, true, false, null, { "deep": "x" }, [ ] ],
+            "zz_escaped" : "a\"b\\c\u00e4\n\/\ud83d\ude00"
          }, {
             "name": "Ordner",
             "type": "folder",
             "children": [ {
-               "id": "12", "name": "Drin", "type": "url", "url": "http://drin/",
+               "id": "12", "name": "Drin", "type": "url", "url": "http:\/\/drin\/",
                "guid": "33333333-3333-4333-8333-333333333333", "date_added": "5"
             } ],
             "id": "11",
@@ -178,7 +179,7 @@ const std::string kRich = R"({
          "guid": "82b081ec-3dd3-529c-8475-ab6c344590dd"
       },
       "synced": {
-         "children": [ ], "id": "3", "name": "Mobile bookmarks", "type": "folder",
+         "children": [ ], "id": "3", "name": "Mobile \"bookmarks\"", "type": "folder",
          "guid": "4cf2e351-0e85-532b-bb37-df045d8f8d0f"
       }
    },
@@ -251,6 +252,10 @@ TEST(ChromiumBookmarks, AnUnchangedWriteKeepsEverythingButTheChecksumInOrder) {
     after["checksum"].SetString(before["checksum"].GetString(), after.GetAllocator());
     std::string where;
     EXPECT_TRUE(SameInOrder(before, after, where)) << where;
+    // Untouched values are the file's own text, escapes and all.
+    EXPECT_NE(out.find(R"("a\"b\\c\u00e4\n\/\ud83d\ude00")"), std::string::npos);
+    EXPECT_NE(out.find(R"("http:\/\/drin\/")"), std::string::npos);
+    EXPECT_NE(out.find(R"([ 1, 2.5e-3, true, false, null, { "deep": "x" }, [ ] ])"), std::string::npos);
 }
 
 TEST(ChromiumBookmarks, ChangesReplaceOnlyWhatChangedAndNewNodesGetTheBrowsersFields) {
