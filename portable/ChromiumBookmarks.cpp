@@ -1,8 +1,8 @@
 // The Chromium bookmark file. RapidJSON's SAX reader runs over the file once; its events
-// record each folder and bookmark (in file order, depth first) with the byte ranges of all
-// its members, so the file's own text of every member that did not change is written back
-// as it was. No recursion: the reader stops at the browser's nesting limit, and the writer
-// walks the tree with explicit stacks.
+// record each folder and bookmark (in file order, depth first) with where its object, its
+// children list and its name, address and id lie in the file, so a write is the file's own
+// text with only what changed written anew. No recursion: the reader stops at the browser's
+// nesting limit, and the writer walks the tree with explicit stacks.
 #include "ChromiumBookmarks.h"
 
 #include <algorithm>
@@ -208,46 +208,44 @@ int JsonNestingDepth(std::string_view json) {
 
 namespace {
 
-// A member of an object as the file has it: its key (with quotes) and its value.
-struct RawMember {
-    std::uint32_t keyStart, keyEnd, valueStart, valueEnd;
-    std::uint32_t next;  // the object's next member; kNone after its last
+// A stretch of the file: [start, end). start == kNone: absent.
+struct Range {
+    std::uint32_t start = kNone, end = kNone;
 };
 
-// A text decoded from the file, kept in the texts arena.
+// A text of the file, decoded: in the file itself where it has no escapes, else in the
+// texts arena.
 struct Slice {
     std::uint32_t at = 0, size = 0;
+    bool inFile = false;
 };
 
-// One folder or bookmark of the file, in file order.
+// One folder or bookmark of the file, in file order: where its object lies, where its
+// children list and the values of its name, address and id lie, and those texts decoded.
 struct Entry {
-    ChromiumOrigin parent;  // kNoOrigin for the three roots
-    std::uint32_t firstMember = kNone, lastMember = kNone;
-    std::uint32_t childrenMember = kNone;  // the folder's "children" member
+    ChromiumOrigin parent = kNoOrigin;  // kNoOrigin for the three roots
+    Range object, children, nameValue, urlValue, idValue;
     Slice id, name, url;
-    std::int8_t root = -1;   // which of the three roots' subtree it lies in
-    std::int8_t type = -1;   // 0 url, 1 folder
-    bool hasName = false, hasUrl = false, hasId = false;
-    bool idValid = false;  // a decimal id not used by an earlier node
+    std::int8_t root = -1;  // which of the three roots' subtree it lies in
+    std::int8_t type = -1;  // 0 url, 1 folder
+    bool idValid = false;   // a decimal id not used by an earlier node
 };
 
 }  // namespace
 
 struct ChromiumBookmarks::Impl {
-    std::string text;  // the file
-    std::string texts;  // decoded ids, names and addresses
-    std::vector<Entry> entries;    // origin n is entries[n - 1]
-    std::vector<RawMember> members;
-    std::uint32_t topFirst = kNone;    // the document's members
-    std::uint32_t rootsMember = kNone;  // the document's "roots" member
-    std::uint32_t rootsFirst = kNone;   // the roots object's members
-    std::uint32_t checksumMember = kNone;
-    ChromiumOrigin roots[3] = {};         // the three roots' origins
-    std::uint32_t rootMember[3] = {kNone, kNone, kNone};  // their members of "roots"
+    std::string text;   // the file
+    std::string texts;  // decoded texts that had escapes
+    std::vector<Entry> entries;  // origin n is entries[n - 1]
+    std::uint32_t documentStart = 0;  // the document's opening brace
+    Range checksumValue;
+    ChromiumOrigin roots[3] = {};  // the three roots' origins
     std::uint64_t largestId = 0;
     std::string storedChecksum;
 
-    std::string_view View(Slice s) const { return std::string_view(texts).substr(s.at, s.size); }
+    std::string_view View(Slice s) const {
+        return std::string_view(s.inFile ? text : texts).substr(s.at, s.size);
+    }
     std::string_view Raw(std::uint32_t start, std::uint32_t end) const {
         return std::string_view(text).substr(start, end - start);
     }
@@ -264,14 +262,14 @@ std::uint32_t BackOver(const std::string& text, std::uint32_t at, char also) {
 
 // The SAX events of one parse. Each open object or array is a frame; the frames of the
 // document, the roots object, the nodes and their children lists are understood, anything
-// else is passed over (its text is kept through its member's range).
+// else is passed over (it stays in the file's text).
 //
-// Where members begin and end comes from the stream's position during the events. RapidJSON
-// parses strings and numbers on a local copy of a string stream and writes the position
-// back after the event, so during a String, Key or number event the stream stands at the
-// token's first byte; during the other events it stands just after the token. A member's
-// end is found when the next member or the closing bracket comes, by stepping back over
-// blanks and the comma between them.
+// Where things lie comes from the stream's position during the events. RapidJSON parses
+// strings and numbers on a local copy of a string stream and writes the position back after
+// the event, so during a String, Key or number event the stream stands at the token's first
+// byte; during the other events it stands just after the token. A string value's end is
+// found when the next member or the closing bracket comes, by stepping back over blanks and
+// the comma between them.
 class Collector : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Collector> {
 public:
     Collector(Impl& impl, const rapidjson::StringStream& stream) : impl_(impl), stream_(stream) {}
@@ -284,46 +282,42 @@ public:
         if (!Depth()) return false;
         std::uint32_t at = Here() - 1;
         if (frames_.empty()) {
-            frames_.push_back({Ctx::kTop, 0, kNone});
+            impl_.documentStart = at;
+            frames_.push_back({Ctx::kTop, 0});
             return true;
         }
-        if (frames_.back().ctx == Ctx::kChildren) {
-            std::uint32_t parent = frames_.back().entry;
-            std::uint32_t entry = 0;
-            if (!NewEntry(parent + 1, impl_.entries[parent].root, entry)) return false;
-            frames_.push_back({Ctx::kNode, entry, kNone});
-            return true;
-        }
-        Ctx parentCtx = frames_.back().ctx;
-        if (!ValueStarts(at)) return false;
+        Frame& f = frames_.back();
         Ctx ctx = Ctx::kOther;
         std::uint32_t entry = 0;
-        if (parentCtx == Ctx::kTop && key_ == "roots") {
+        if (f.ctx == Ctx::kChildren) {
+            std::uint32_t parent = f.entry;
+            if (!NewEntry(parent + 1, impl_.entries[parent].root, at, entry)) return false;
+            ctx = Ctx::kNode;
+        } else if (f.ctx == Ctx::kTop && key_ == "roots") {
             if (sawRoots) return Refuse();  // "roots" twice
             sawRoots = true;
-            impl_.rootsMember = member_;
             ctx = Ctx::kRoots;
-        } else if (parentCtx == Ctx::kRoots && rootKey_ >= 0) {
+        } else if (f.ctx == Ctx::kRoots && rootKey_ >= 0) {
             if (impl_.roots[rootKey_] != kNoOrigin) return Refuse();  // a root twice
-            if (!NewEntry(kNoOrigin, rootKey_, entry)) return false;
+            if (!NewEntry(kNoOrigin, rootKey_, at, entry)) return false;
             impl_.roots[rootKey_] = entry + 1;
-            impl_.rootMember[rootKey_] = member_;
             ctx = Ctx::kNode;
         }
-        frames_.push_back({ctx, entry, kNone});
+        frames_.push_back({ctx, entry});
         return true;
     }
 
     bool EndObject(rapidjson::SizeType) {
         Frame f = frames_.back();
         frames_.pop_back();
-        CloseMember(f, Here() - 1);
+        CloseValue(f, Here() - 1);
         if (f.ctx == Ctx::kNode) {
-            const Entry& e = impl_.entries[f.entry];
+            Entry& e = impl_.entries[f.entry];
+            e.object.end = Here();
             if (e.type < 0) return Refuse();
             if (e.parent == kNoOrigin && e.type != 1) return Refuse();  // a root is a folder
-            if (e.type == 1 && e.childrenMember == kNone) return Refuse();
-            if (e.type == 0 && !e.hasUrl) return Refuse();
+            if (e.type == 1 && e.children.start == kNone) return Refuse();
+            if (e.type == 0 && e.urlValue.start == kNone) return Refuse();
         }
         return true;
     }
@@ -331,34 +325,31 @@ public:
     bool StartArray() {
         if (!Depth()) return false;
         if (frames_.empty()) return Refuse();  // the document is not an object
-        if (!ValueStarts(Here() - 1)) return false;
-        const Frame& f = frames_.back();
+        Frame& f = frames_.back();
+        if (f.ctx == Ctx::kChildren) return Refuse();  // a child that is not an object
         Ctx ctx = Ctx::kOther;
-        std::uint32_t entry = f.entry;
         if (f.ctx == Ctx::kNode && key_ == "children") {
             Entry& e = impl_.entries[f.entry];
-            if (e.childrenMember != kNone) return Refuse();
-            e.childrenMember = member_;
+            if (e.children.start != kNone) return Refuse();
+            e.children.start = Here() - 1;
             ctx = Ctx::kChildren;
         }
-        frames_.push_back({ctx, entry, kNone});
+        frames_.push_back({ctx, f.entry});
         return true;
     }
 
     bool EndArray(rapidjson::SizeType) {
         Frame f = frames_.back();
         frames_.pop_back();
-        CloseMember(f, Here() - 1);
+        if (f.ctx == Ctx::kChildren) impl_.entries[f.entry].children.end = Here();
         return true;
     }
 
     bool Key(const char* str, rapidjson::SizeType length, bool) {
         Frame& f = frames_.back();
         if (f.ctx == Ctx::kOther) return true;
-        std::uint32_t at = Here();
-        CloseMember(f, at);
+        CloseValue(f, Here());
         key_.assign(str, length);
-        keyStart_ = at;
         rootKey_ = -1;
         if (f.ctx == Ctx::kRoots) {
             for (int r = 0; r < 3; ++r) {
@@ -369,12 +360,16 @@ public:
     }
 
     bool String(const char* str, rapidjson::SizeType length, bool) {
-        if (!ValueStarts(Here())) return false;
+        if (!Value()) return false;
         Frame& f = frames_.back();
         std::string_view value(str, length);
+        std::uint32_t at = Here();
         if (f.ctx == Ctx::kTop && key_ == "checksum") {
+            if (impl_.checksumValue.start != kNone) return Refuse();
             impl_.storedChecksum.assign(value);
-            impl_.checksumMember = member_;
+            impl_.checksumValue.start = at;
+            pending_ = &impl_.checksumValue;
+            pendingEntry_ = kNone;
         } else if (f.ctx == Ctx::kNode) {
             Entry& e = impl_.entries[f.entry];
             if (key_ == "type") {
@@ -387,19 +382,19 @@ public:
                     return Refuse();
                 }
             } else if (key_ == "name") {
-                if (e.hasName) return Refuse();
+                if (e.nameValue.start != kNone) return Refuse();
                 if (!IsUtf8(value)) return Refuse(BrowserStoreError::kNotUtf8);
-                e.hasName = true;
-                e.name = Keep(value);
+                e.name = Keep(value, at);
+                Pending(f.entry, e.nameValue, at);
             } else if (key_ == "url") {
-                if (e.hasUrl) return Refuse();
+                if (e.urlValue.start != kNone) return Refuse();
                 if (!IsUtf8(value)) return Refuse(BrowserStoreError::kNotUtf8);
-                e.hasUrl = true;
-                e.url = Keep(value);
+                e.url = Keep(value, at);
+                Pending(f.entry, e.urlValue, at);
             } else if (key_ == "id") {
-                if (e.hasId) return Refuse();
-                e.hasId = true;
-                e.id = Keep(value);
+                if (e.idValue.start != kNone) return Refuse();
+                e.id = Keep(value, at);
+                Pending(f.entry, e.idValue, at);
                 std::uint64_t number = 0;
                 if (ParseId(value, number)) {
                     e.idValid = true;
@@ -410,20 +405,19 @@ public:
         return true;
     }
 
-    bool Uint(unsigned u) { return Number(u == 1); }
-    bool Int(int i) { return Number(i == 1); }
-    bool Int64(std::int64_t) { return Number(false); }
-    bool Uint64(std::uint64_t) { return Number(false); }
-    bool Double(double) { return Number(false); }
-    bool Null() { return Literal(4); }
-    bool Bool(bool b) { return Literal(b ? 4 : 5); }
+    bool Uint(unsigned u) { return Other(u == 1); }
+    bool Int(int i) { return Other(i == 1); }
+    bool Int64(std::int64_t) { return Other(false); }
+    bool Uint64(std::uint64_t) { return Other(false); }
+    bool Double(double) { return Other(false); }
+    bool Null() { return Other(false); }
+    bool Bool(bool) { return Other(false); }
 
 private:
     enum class Ctx : std::uint8_t { kTop, kRoots, kNode, kChildren, kOther };
     struct Frame {
         Ctx ctx;
-        std::uint32_t entry;    // the node, for kNode and kChildren
-        std::uint32_t pending;  // the member whose end is not known yet; kNone: none
+        std::uint32_t entry;  // the node, for kNode and kChildren
     };
 
     std::uint32_t Here() const { return static_cast<std::uint32_t>(stream_.Tell()); }
@@ -440,80 +434,71 @@ private:
         return true;
     }
 
-    bool NewEntry(ChromiumOrigin parent, int root, std::uint32_t& index) {
+    bool NewEntry(ChromiumOrigin parent, int root, std::uint32_t at, std::uint32_t& index) {
         if (impl_.entries.size() >= 0xFFFFFFF0u) return Refuse(BrowserStoreError::kTooLarge);
-        Entry e;
+        impl_.entries.emplace_back();
+        Entry& e = impl_.entries.back();
         e.parent = parent;
         e.root = static_cast<std::int8_t>(root);
-        impl_.entries.push_back(e);
+        e.object.start = at;
         index = static_cast<std::uint32_t>(impl_.entries.size() - 1);
         return true;
     }
 
-    Slice Keep(std::string_view value) {
-        Slice s{static_cast<std::uint32_t>(impl_.texts.size()), static_cast<std::uint32_t>(value.size())};
+    // The decoded text of the string token at `at`: the file's own bytes when the token
+    // holds no escape (it then is the text between two quotes), else a copy.
+    Slice Keep(std::string_view value, std::uint32_t at) {
+        const std::string& text = impl_.text;
+        std::size_t inside = std::size_t{at} + 1;
+        if (inside + value.size() < text.size() && text[inside + value.size()] == '"' &&
+            text.compare(inside, value.size(), value) == 0) {
+            return {static_cast<std::uint32_t>(inside), static_cast<std::uint32_t>(value.size()), true};
+        }
+        Slice s{static_cast<std::uint32_t>(impl_.texts.size()), static_cast<std::uint32_t>(value.size()),
+                false};
         impl_.texts.append(value);
         return s;
     }
 
-    // The frame's last member ends before `next` (the next key, or the closing bracket).
-    void CloseMember(Frame& f, std::uint32_t next) {
-        if (f.pending == kNone) return;
-        impl_.members[f.pending].valueEnd = BackOver(impl_.text, next, ',');
-        f.pending = kNone;
+    // A string value whose end is found when the next member or the closing brace comes.
+    // Entries may move while their children are read, so the range is found by its node.
+    void Pending(std::uint32_t entry, Range& range, std::uint32_t at) {
+        range.start = at;
+        pending_ = &range;
+        pendingEntry_ = entry;
+        pendingOffset_ = reinterpret_cast<char*>(&range) - reinterpret_cast<char*>(&impl_.entries[entry]);
     }
 
-    // A value begins at `at` in the top frame. In the objects whose members are kept, the
-    // member is recorded: its key runs from the key's quote to before the colon.
-    bool ValueStarts(std::uint32_t at) {
+    void CloseValue(const Frame& f, std::uint32_t next) {
+        if (!pending_) return;
+        Range* range = pending_;
+        if (pendingEntry_ != kNone) {
+            if (f.ctx != Ctx::kNode || f.entry != pendingEntry_) return;
+            range = reinterpret_cast<Range*>(reinterpret_cast<char*>(&impl_.entries[pendingEntry_]) +
+                                             pendingOffset_);
+        } else if (f.ctx != Ctx::kTop) {
+            return;
+        }
+        range->end = BackOver(impl_.text, next, ',');
+        pending_ = nullptr;
+    }
+
+    bool Value() {
         if (frames_.empty()) return Refuse();  // the document is not an object
-        Frame& f = frames_.back();
-        member_ = kNone;
-        if (f.ctx == Ctx::kOther) return true;
-        if (f.ctx == Ctx::kChildren) return Refuse();  // a child that is not an object
-        RawMember m{keyStart_, BackOver(impl_.text, at, ':'), at, at, kNone};
-        impl_.members.push_back(m);
-        member_ = static_cast<std::uint32_t>(impl_.members.size() - 1);
-        f.pending = member_;
-        std::uint32_t* first = nullptr;
-        std::uint32_t* last = nullptr;
-        if (f.ctx == Ctx::kTop) {
-            first = &impl_.topFirst;
-            last = &topLast_;
-        } else if (f.ctx == Ctx::kRoots) {
-            first = &impl_.rootsFirst;
-            last = &rootsLast_;
-        } else {
-            Entry& e = impl_.entries[f.entry];
-            first = &e.firstMember;
-            last = &e.lastMember;
-        }
-        if (*first == kNone) {
-            *first = member_;
-        } else {
-            impl_.members[*last].next = member_;
-        }
-        *last = member_;
+        if (frames_.back().ctx == Ctx::kChildren) return Refuse();  // a child that is not an object
         return true;
     }
 
-    // A number, `isOne` when it is the integer 1: the file's version must be.
-    bool Number(bool isOne) {
-        if (!ValueStarts(Here())) return false;
-        return Other(isOne);
-    }
-    bool Literal(std::uint32_t length) {
-        if (!ValueStarts(Here() - length)) return false;
-        return Other(false);
-    }
-    // In a node, "type", "name", "url" or "id" of another kind than a string is not what
-    // the browser writes.
+    // Any value but a string or a container: in a node, "type", "name", "url" or "id" of
+    // such a kind is not what the browser writes; the version must be the integer 1.
     bool Other(bool isOne) {
+        if (!Value()) return false;
         Ctx ctx = frames_.back().ctx;
         if (ctx == Ctx::kNode && (key_ == "type" || key_ == "name" || key_ == "url" || key_ == "id")) {
             return Refuse();
         }
         if (ctx == Ctx::kTop && key_ == "version") versionOne = isOne;
+        if (ctx == Ctx::kTop && key_ == "checksum") return Refuse();
         return true;
     }
 
@@ -522,9 +507,9 @@ private:
     std::vector<Frame> frames_;
     std::string key_;
     int rootKey_ = -1;
-    std::uint32_t keyStart_ = 0;
-    std::uint32_t member_ = kNone;
-    std::uint32_t topLast_ = kNone, rootsLast_ = kNone;
+    Range* pending_ = nullptr;
+    std::uint32_t pendingEntry_ = kNone;
+    std::ptrdiff_t pendingOffset_ = 0;
 };
 
 }  // namespace
@@ -548,11 +533,9 @@ BrowserStoreError ChromiumBookmarks::Parse(std::string bytes) {
         impl->text = std::move(bytes);
         // The browser's reader skips a byte order mark; RapidJSON would not.
         if (impl->text.compare(0, 3, "\xEF\xBB\xBF") == 0) impl->text.erase(0, 3);
-        // RapidJSON reads to the terminating 0 byte; one inside the file ends it there,
-        // which leaves an unfinished document.
-        impl->texts.reserve(impl->text.size() / 4);
         impl->entries.reserve(impl->text.size() / 300);
-        impl->members.reserve(impl->text.size() / 40);
+        // RapidJSON reads to the terminating 0 byte; one inside the file ends it there,
+        // which is caught below as text left over.
         rapidjson::StringStream stream(impl->text.c_str());
         Collector collector(*impl, stream);
         rapidjson::Reader reader;
@@ -652,9 +635,15 @@ struct Planned {
     bool newId;
     std::uint32_t firstChild;  // index + 1 into the plan; 0: none
     std::uint32_t next;
-    std::string id;
-    std::string title;
-    std::string url;
+    std::string id;     // a new id
+    std::string title;  // a new or changed title
+    std::string url;    // a new or changed address
+};
+
+// A stretch of a node's text that is written differently: a new value, or the children list.
+struct Splice {
+    Range range;
+    enum What : std::uint8_t { kName, kUrl, kId, kChildren, kAddName } what;
 };
 
 }  // namespace
@@ -704,12 +693,14 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
             int depth;
         };
         std::vector<Level> levels;
-        std::string text;
+        std::string text, url;
 
-        auto makePlanned = [&](NodeRef node, bool folder, std::string title, std::string url,
-                               bool isRoot, std::string& hash) -> BrowserStoreError {
-            Planned p{node, kNoOrigin, folder, false, false, false, 0, 0, {}, std::move(title),
-                      std::move(url)};
+        // Titles and addresses are kept in the plan only where they are written anew.
+        std::string newId;
+        auto makePlanned = [&](NodeRef node, bool folder, std::string_view titleText,
+                               std::string_view urlText, bool isRoot, std::string& hash) -> BrowserStoreError {
+            Planned p{node, kNoOrigin, folder, false, false, false, 0, 0, {}, {}, {}};
+            std::string_view id;
             ChromiumOrigin o = originOf ? originOf(node) : kNoOrigin;
             if (o != kNoOrigin && o <= entries.size() && !used[o] &&
                 (entries[o - 1].type == 1) == folder) {
@@ -717,32 +708,32 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
                 used[o] = true;
                 p.origin = o;
                 if (isRoot) {
-                    p.title.assign(impl.View(e.name));  // the file keeps its names for the roots
+                    titleText = impl.View(e.name);  // the file keeps its names for the roots
                 } else {
-                    p.titleChanged = p.title != impl.View(e.name);
+                    p.titleChanged = titleText != impl.View(e.name);
                 }
-                p.urlChanged = !folder && p.url != impl.View(e.url);
-                if (e.idValid) {
-                    p.id.assign(impl.View(e.id));
-                } else {
-                    p.newId = true;
-                    p.id = Decimal(++nextId);
-                }
+                p.urlChanged = !folder && urlText != impl.View(e.url);
+                p.newId = !e.idValid;
+                if (e.idValid) id = impl.View(e.id);
             } else {
                 p.newId = true;
-                p.id = Decimal(++nextId);
             }
-            if (!IsUtf8(p.url)) return BrowserStoreError::kNotUtf8;
-            if (!AppendChecksumBytes(hash, p.id, p.title, folder, p.url)) {
-                return BrowserStoreError::kNotUtf8;
+            if (p.newId) {
+                newId = Decimal(++nextId);
+                id = newId;
+                p.id = newId;
             }
+            if (!IsUtf8(urlText)) return BrowserStoreError::kNotUtf8;
+            if (!AppendChecksumBytes(hash, id, titleText, folder, urlText)) return BrowserStoreError::kNotUtf8;
+            if (p.origin == kNoOrigin || p.titleChanged) p.title.assign(titleText);
+            if (p.origin == kNoOrigin || p.urlChanged) p.url.assign(urlText);
             plan.push_back(std::move(p));
             return BrowserStoreError::kNone;
         };
 
         for (int r : fileOrder) {
             tree.Text(rootNodes[r], text);
-            BrowserStoreError e = makePlanned(rootNodes[r], true, text, std::string(), true, hashed[r]);
+            BrowserStoreError e = makePlanned(rootNodes[r], true, text, {}, true, hashed[r]);
             if (e != BrowserStoreError::kNone) return e;
             rootPlan[r] = static_cast<std::uint32_t>(plan.size() - 1);
             levels.assign(1, {rootPlan[r], tree.FirstChild(rootNodes[r]), 0, 0});
@@ -755,7 +746,7 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
                 }
                 level.nextChild = tree.NextSibling(child);
                 int kind = tree.Kind(child);
-                std::string url;
+                url.clear();
                 if (kind == Bookmark) {
                     NodeRef address = tree.FirstChild(child);
                     if (address == kNoNode || tree.Kind(address) != Address) continue;
@@ -772,7 +763,7 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
                 tree.Text(child, text);
                 std::uint32_t parentPlan = level.plan;
                 std::uint32_t lastChild = level.lastChild;
-                e = makePlanned(child, kind == Folder, text, std::move(url), false, hashed[r]);
+                e = makePlanned(child, kind == Folder, text, url, false, hashed[r]);
                 if (e != BrowserStoreError::kNone) return e;
                 auto self = static_cast<std::uint32_t>(plan.size());  // index + 1
                 if (lastChild) {
@@ -795,80 +786,97 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
         std::string now = Quoted(Decimal(env.now ? env.now() : ChromiumTimeNow()));
 
         ChunkStream o(out);
-        auto raw = [&](std::uint32_t start, std::uint32_t end) { o.Put(impl.Raw(start, end)); };
-        auto rawKey = [&](const RawMember& m) { raw(m.keyStart, m.keyEnd); };
-        auto rawValue = [&](const RawMember& m) { raw(m.valueStart, m.valueEnd); };
 
-        // Writes one node and everything below it at `level` of indentation; `frames`
-        // stands in for recursion.
+        // Writes one node and everything below it; `frames` stands in for recursion. A node
+        // read from the file is its own text with the changed values and the children list
+        // written anew; a new node gets the members the browser writes, in its order.
         struct Frame {
             std::uint32_t plan;
-            int level;
-            std::uint32_t member;  // the origin's next member to write; kNone when done
-            std::size_t stage;     // for new nodes: the next of their keys
+            int level;            // indentation of the node's braces
+            Splice splices[5];    // for nodes from the file, in text order
+            int spliceCount;
+            int nextSplice;
+            std::uint32_t at;     // how far the node's own text is written
+            std::size_t stage;    // for new nodes: the next of their keys
             std::uint32_t nextChild;
             bool inChildren;
             bool firstChild;
-            bool anyMember;
         };
         std::vector<Frame> frames;
         auto begin = [&](std::uint32_t index, int level) {
             const Planned& p = plan[index];
-            o.Put("{\n");
-            std::uint32_t first = p.origin != kNoOrigin ? entries[p.origin - 1].firstMember : kNone;
-            frames.push_back({index, level, first, 0, 0, false, true, false});
-        };
-        auto key = [&](Frame& f, std::string_view quotedKey) {
-            if (f.anyMember) o.Put(",\n");
-            f.anyMember = true;
-            o.Indent(f.level + 1);
-            o.Put(quotedKey);
-            o.Put(": ");
+            Frame f{};
+            f.plan = index;
+            f.level = level;
+            f.firstChild = true;
+            if (p.origin != kNoOrigin) {
+                const Entry& e = entries[p.origin - 1];
+                f.at = e.object.start;
+                // Kept in text order as they come (at most five).
+                auto add = [&](Range r, Splice::What what) {
+                    int i = f.spliceCount++;
+                    for (; i > 0 && f.splices[i - 1].range.start > r.start; --i) {
+                        f.splices[i] = f.splices[i - 1];
+                    }
+                    f.splices[i] = {r, what};
+                };
+                if (p.titleChanged && e.nameValue.start != kNone) add(e.nameValue, Splice::kName);
+                if (p.urlChanged) add(e.urlValue, Splice::kUrl);
+                if (p.newId && e.idValue.start != kNone) add(e.idValue, Splice::kId);
+                if (p.folder) add(e.children, Splice::kChildren);
+                if ((p.titleChanged && e.nameValue.start == kNone) ||
+                    (p.newId && e.idValue.start == kNone)) {
+                    std::uint32_t before = BackOver(impl.text, e.object.end - 1, '\0');
+                    add({before, before}, Splice::kAddName);
+                }
+            } else {
+                o.Put("{\n");
+            }
+            frames.push_back(f);
         };
         auto openChildren = [&](Frame& f, const Planned& p) {
             o.Put("[ ");
             f.inChildren = true;
             f.nextChild = p.firstChild;
         };
-        // Writes members of the top frame until its children list opens (true) or the node
-        // is complete (false).
+        // Writes the top frame's node until its children list opens (true) or the node is
+        // complete (false).
         auto members = [&]() -> bool {
             Frame& f = frames.back();
             const Planned& p = plan[f.plan];
             if (p.origin != kNoOrigin) {
                 const Entry& e = entries[p.origin - 1];
-                while (f.member != kNone) {
-                    std::uint32_t index = f.member;
-                    const RawMember& m = impl.members[index];
-                    f.member = m.next;
-                    if (f.anyMember) o.Put(",\n");
-                    f.anyMember = true;
-                    o.Indent(f.level + 1);
-                    rawKey(m);
-                    o.Put(": ");
-                    if (index == e.childrenMember && p.folder) {
-                        openChildren(f, p);
-                        return true;
-                    }
-                    std::string_view k = impl.Raw(m.keyStart, m.keyEnd);
-                    if (k == "\"name\"" && p.titleChanged) {
-                        o.Put(Quoted(p.title));
-                    } else if (k == "\"url\"" && p.urlChanged) {
-                        o.Put(Quoted(p.url));
-                    } else if (k == "\"id\"" && p.newId) {
-                        o.Put(Quoted(p.id));
-                    } else {
-                        rawValue(m);
+                while (f.nextSplice < f.spliceCount) {
+                    const Splice& s = f.splices[f.nextSplice++];
+                    o.Put(impl.Raw(f.at, s.range.start));
+                    f.at = s.range.end;
+                    switch (s.what) {
+                        case Splice::kName: o.Put(Quoted(p.title)); break;
+                        case Splice::kUrl: o.Put(Quoted(p.url)); break;
+                        case Splice::kId: o.Put(Quoted(p.id)); break;
+                        case Splice::kAddName:
+                            // Members the file's entry lacked: after its last one.
+                            if (p.titleChanged && e.nameValue.start == kNone) {
+                                o.Put(",\n");
+                                o.Indent(f.level + 1);
+                                o.Put("\"name\": ");
+                                o.Put(Quoted(p.title));
+                            }
+                            if (p.newId && e.idValue.start == kNone) {
+                                o.Put(",\n");
+                                o.Indent(f.level + 1);
+                                o.Put("\"id\": ");
+                                o.Put(Quoted(p.id));
+                            }
+                            break;
+                        case Splice::kChildren:
+                            openChildren(f, p);
+                            return true;
                     }
                 }
-                // A title given to a node whose file entry had no name at all.
-                if (p.titleChanged && !e.hasName) {
-                    key(f, "\"name\"");
-                    o.Put(Quoted(p.title));
-                }
+                o.Put(impl.Raw(f.at, e.object.end));
                 return false;
             }
-            // A new node: the members the browser writes, in its order.
             static constexpr std::string_view kFolderKeys[] = {
                 "children", "date_added", "date_last_used", "date_modified", "guid", "id", "name", "type"};
             static constexpr std::string_view kUrlKeys[] = {
@@ -877,7 +885,11 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
             std::size_t count = p.folder ? std::size(kFolderKeys) : std::size(kUrlKeys);
             while (f.stage < count) {
                 std::string_view k = keys[f.stage++];
-                key(f, "\"" + std::string(k) + "\"");
+                if (f.stage > 1) o.Put(",\n");
+                o.Indent(f.level + 1);
+                o.Put("\"");
+                o.Put(k);
+                o.Put("\": ");
                 if (k == "children") {
                     openChildren(f, p);
                     return true;
@@ -898,6 +910,9 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
                     o.Put(Quoted(p.url));
                 }
             }
+            o.Put("\n");
+            o.Indent(f.level);
+            o.Put("}");
             return false;
         };
         auto writeNode = [&](std::uint32_t index, int level) {
@@ -916,62 +931,40 @@ BrowserStoreError ChromiumBookmarks::Write(const NodeSource& tree, NodeRef store
                     o.Put(" ]");
                     f.inChildren = false;
                 }
-                if (!members()) {
-                    Frame done = frames.back();
-                    frames.pop_back();
-                    o.Put("\n");
-                    o.Indent(done.level);
-                    o.Put("}");
-                }
+                if (!members()) frames.pop_back();
             }
         };
 
-        // The document: its members as the file has them, the checksum and the roots new.
-        o.Put("{\n");
-        bool anyTop = false;
-        if (impl.checksumMember == kNone) {
+        // The document as the file has it, with the checksum and the three roots written anew.
+        struct Part {
+            Range range;
+            int root;  // -1: the checksum
+        };
+        Part parts[4];
+        int partCount = 0;
+        for (int r = 0; r < 3; ++r) parts[partCount++] = {entries[impl.roots[r] - 1].object, r};
+        if (impl.checksumValue.start != kNone) parts[partCount++] = {impl.checksumValue, -1};
+        std::sort(parts, parts + partCount,
+                  [](const Part& a, const Part& b) { return a.range.start < b.range.start; });
+        std::uint32_t at = impl.documentStart + 1;
+        o.Put("{");
+        if (impl.checksumValue.start == kNone) {
+            o.Put("\n");
             o.Indent(1);
             o.Put("\"checksum\": ");
             o.Put(checksum);
-            anyTop = true;
+            o.Put(",");
         }
-        for (std::uint32_t i = impl.topFirst; i != kNone; i = impl.members[i].next) {
-            const RawMember& m = impl.members[i];
-            if (anyTop) o.Put(",\n");
-            anyTop = true;
-            o.Indent(1);
-            rawKey(m);
-            o.Put(": ");
-            if (i == impl.checksumMember) {
+        for (int i = 0; i < partCount; ++i) {
+            o.Put(impl.Raw(at, parts[i].range.start));
+            at = parts[i].range.end;
+            if (parts[i].root < 0) {
                 o.Put(checksum);
-            } else if (i == impl.rootsMember) {
-                o.Put("{\n");
-                bool anyRoot = false;
-                for (std::uint32_t j = impl.rootsFirst; j != kNone; j = impl.members[j].next) {
-                    const RawMember& rm = impl.members[j];
-                    if (anyRoot) o.Put(",\n");
-                    anyRoot = true;
-                    o.Indent(2);
-                    rawKey(rm);
-                    o.Put(": ");
-                    int which = -1;
-                    for (int r = 0; r < 3; ++r) {
-                        if (impl.rootMember[r] == j) which = r;
-                    }
-                    if (which >= 0) {
-                        writeNode(rootPlan[which], 2);
-                    } else {
-                        rawValue(rm);
-                    }
-                }
-                o.Put("\n");
-                o.Indent(1);
-                o.Put("}");
             } else {
-                rawValue(m);
+                writeNode(rootPlan[parts[i].root], 2);
             }
         }
-        o.Put("\n}\n");
+        o.Put(impl.Raw(at, static_cast<std::uint32_t>(impl.text.size())));
         o.Flush();
         if (o.Failed()) return BrowserStoreError::kWriteFailed;
         if (newOrigin) {

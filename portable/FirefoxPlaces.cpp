@@ -1,11 +1,14 @@
-// The places database: one query for every bookmark row in (parent, position) order, the
-// rows kept in memory, then the four roots' subtrees inserted depth first with an explicit
-// stack.
+// The places database: one query for every bookmark row, the rows kept in memory and put in
+// (parent, position) order, then the four roots' subtrees inserted depth first with an
+// explicit stack.
 #include "FirefoxPlaces.h"
 
 #include <cstdint>
 #include <new>
+#include <algorithm>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -47,10 +50,20 @@ BrowserStoreError ErrorOf(int code) {
 struct Row {
     std::int64_t id;
     std::int64_t parent;
+    std::int64_t position;
     int type;
-    std::string title;
-    std::string url;
+    std::uint32_t titleAt, titleSize, urlAt, urlSize;  // in the texts arena
 };
+
+// Appends the column's text to `arena`; where it lies in `at` and `size`.
+void KeepText(sqlite3_stmt* stmt, int column, std::string& arena, std::uint32_t& at,
+              std::uint32_t& size) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    int bytes = sqlite3_column_bytes(stmt, column);
+    at = static_cast<std::uint32_t>(arena.size());
+    size = text ? static_cast<std::uint32_t>(bytes) : 0;
+    if (text) arena.append(reinterpret_cast<const char*>(text), size);
+}
 
 std::string ColumnText(sqlite3_stmt* stmt, int column) {
     const unsigned char* text = sqlite3_column_text(stmt, column);
@@ -87,29 +100,39 @@ BrowserStoreError ReadFirefoxPlaces(const std::string& databasePath, NodeRef par
             if (rc != SQLITE_DONE) return ErrorOf(rc);
         }
 
+        // The rows as the table holds them (a plain scan, cheaper than walking the
+        // (parent, position) index with a table lookup per row), put in order in memory.
         std::vector<Row> rows;
+        std::string texts;
         {
             Statement all;
             rc = sqlite3_prepare_v2(db.db,
-                                    "SELECT b.id, b.parent, b.type, b.title, p.url "
-                                    "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk "
-                                    "ORDER BY b.parent, b.position, b.id",
+                                    "SELECT b.id, b.parent, b.position, b.type, b.title, p.url "
+                                    "FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk",
                                     -1, &all.stmt, nullptr);
             if (rc != SQLITE_OK) return ErrorOf(rc);
             while ((rc = sqlite3_step(all.stmt)) == SQLITE_ROW) {
-                int type = sqlite3_column_int(all.stmt, 2);
+                int type = sqlite3_column_int(all.stmt, 3);
                 if (type != kTypeBookmark && type != kTypeFolder) continue;  // separators
                 Row row{sqlite3_column_int64(all.stmt, 0), sqlite3_column_int64(all.stmt, 1),
-                        type, ColumnText(all.stmt, 3),
-                        type == kTypeBookmark ? ColumnText(all.stmt, 4) : std::string()};
-                rows.push_back(std::move(row));
+                        sqlite3_column_int64(all.stmt, 2), type, 0, 0, 0, 0};
+                KeepText(all.stmt, 4, texts, row.titleAt, row.titleSize);
+                if (type == kTypeBookmark) KeepText(all.stmt, 5, texts, row.urlAt, row.urlSize);
+                rows.push_back(row);
             }
             if (rc != SQLITE_DONE) return ErrorOf(rc);
         }
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+            if (a.parent != b.parent) return a.parent < b.parent;
+            if (a.position != b.position) return a.position < b.position;
+            return a.id < b.id;
+        });
+        auto text = [&texts](std::uint32_t at, std::uint32_t size) {
+            return std::string_view(texts).substr(at, size);
+        };
 
         // Each folder's children are one run of rows, in position order.
         std::unordered_map<std::int64_t, std::pair<std::size_t, std::size_t>> childrenOf;
-        childrenOf.reserve(rows.size() / 4 + 16);
         for (std::size_t i = 0; i < rows.size();) {
             std::size_t j = i + 1;
             while (j < rows.size() && rows[j].parent == rows[i].parent) ++j;
@@ -126,10 +149,9 @@ BrowserStoreError ReadFirefoxPlaces(const std::string& databasePath, NodeRef par
         std::vector<Level> levels;
         // A folder that is its own ancestor in a damaged database would loop for ever: each
         // folder is entered once.
-        std::unordered_map<std::int64_t, bool> entered;
+        std::unordered_set<std::int64_t> entered;
         auto enter = [&](std::int64_t folder, NodeRef node) {
-            if (entered[folder]) return;
-            entered[folder] = true;
+            if (!entered.insert(folder).second) return;
             auto it = childrenOf.find(folder);
             if (it != childrenOf.end()) levels.push_back({it->second.first, it->second.second, node});
         };
@@ -146,13 +168,14 @@ BrowserStoreError ReadFirefoxPlaces(const std::string& databasePath, NodeRef par
                 }
                 const Row& row = rows[level.next++];
                 NodeRef under = level.node;
+                std::string_view title = text(row.titleAt, row.titleSize);
+                std::string_view url = text(row.urlAt, row.urlSize);
                 if (row.type == kTypeFolder) {
-                    NodeRef folder = sink.Insert(under, row.title, Folder);
+                    NodeRef folder = sink.Insert(under, title, Folder);
                     if (folder != kNoNode) enter(row.id, folder);
-                } else if (!row.url.empty()) {
-                    NodeRef bookmark =
-                        sink.Insert(under, row.title.empty() ? row.url : row.title, Bookmark);
-                    if (bookmark != kNoNode) sink.Insert(bookmark, row.url, Address);
+                } else if (!url.empty()) {
+                    NodeRef bookmark = sink.Insert(under, title.empty() ? url : title, Bookmark);
+                    if (bookmark != kNoNode) sink.Insert(bookmark, url, Address);
                 }
             }
         }
