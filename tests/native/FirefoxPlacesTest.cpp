@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -19,8 +20,8 @@ namespace {
 class FirefoxPlaces : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tavo-places-XXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
+        std::string pattern = (std::filesystem::temp_directory_path() / "tavo-places-XXXXXX").string();
+        ASSERT_TRUE(mkdtemp(pattern.data()));
         folder_ = pattern;
         path_ = folder_ + "/places.sqlite";
     }
