@@ -55,7 +55,10 @@ bool IsPlainFolderName(std::string_view name) {
 
 ChromiumProfileList ParseLocalState(std::string_view bytes) {
     ChromiumProfileList list;
-    if (bytes.size() > kMaxChromiumFileSize) {
+    // A browser's "Local State" is some kilobytes; RapidJSON's document would not survive
+    // running out of memory on a huge one (it uses a failed allocation as if it had worked).
+    constexpr std::size_t kMostLocalState = 16 * 1024 * 1024;
+    if (bytes.size() > kMostLocalState) {
         list.error = BrowserStoreError::kTooLarge;
         return list;
     }
