@@ -3,6 +3,7 @@
 
 tavo_build_win() {
   local dir="$TAVO_ROOT/build/win"
+  bash "$TAVO_ROOT/scripts/sqlite-win.sh" || return 1
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$TAVO_ROOT" -B "$dir" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$TAVO_ROOT/cmake/mingw-i686.cmake" >/dev/null

@@ -8,7 +8,8 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
       g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
-      xvfb xdotool imagemagick fonts-wine python3)
+      xvfb xdotool imagemagick fonts-wine python3
+      rapidjson-dev libsqlite3-dev libssl-dev dpkg-dev make tcl)
 for p in "${pkgs[@]}"; do have_pkg "$p" || need+=("$p"); done
 
 if [ ${#need[@]} -gt 0 ]; then
