@@ -47,6 +47,9 @@ struct AppState {
     char explorerExePath[MAX_PATH];
     // The two-second rule of opening addresses (window thread only).
     OpenThrottle openThrottle;
+    // A notice for the status bar (a remembered store that has gone), shown instead of the
+    // focused pane's store path until the focus next moves.
+    char statusNotice[512];
     // Width of a blank in the default GUI font, measured at the first row ever drawn so
     // that the gap between icon and label stays the same; 0 until then.
     std::int32_t blankWidth;

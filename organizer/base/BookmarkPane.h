@@ -5,13 +5,29 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "AppState.h"
 #include "ResourceIds.h"
 
 enum PaneSide { SideRight = 2, SideLeft = 4 };
 // Each store kind is also the index of its browser's icon in the image list.
-enum StoreKind { StoreFavorites = IMG_EXPLORER, StoreNavigator = IMG_NAVIGATOR };
+enum StoreKind {
+    StoreFavorites = IMG_EXPLORER,   // the Favorites folder
+    StoreNavigator = IMG_NAVIGATOR,  // a bookmark file (found, or opened by the user)
+    StoreChrome = IMG_CHROME,        // a Chromium-family profile's "Bookmarks"
+    StoreEdge = IMG_EDGE,
+    StoreBrave = IMG_BRAVE,
+    StoreVivaldi = IMG_VIVALDI,
+    StoreOpera = IMG_OPERA,
+    StoreFirefox = IMG_FIREFOX,      // a Firefox profile's places database
+};
+
+inline bool IsChromiumKind(int kind) { return kind >= StoreChrome && kind <= StoreOpera; }
+inline bool IsBrowserProfileKind(int kind) { return kind >= StoreChrome && kind <= StoreFirefox; }
+
+// What the pane keeps of a browser profile's store (stores/BrowserStore.h).
+struct BrowserStoreState;
 
 struct BookmarkPane {
     HWND tree;
@@ -32,6 +48,12 @@ struct BookmarkPane {
     // Raised by each new load of the pane; a loader whose load is no longer the newest
     // inserts nothing more.
     LONG loadGeneration;
+    // The store the pane shows when the user has chosen none (Favorites or Navigator), and
+    // whether storePath is the user's choice rather than found through the registry.
+    std::int32_t homeKind;
+    bool chosen;
+    // A browser profile's store: its browser, profile, lock and the file as last read.
+    std::shared_ptr<BrowserStoreState> browserStore;
 };
 
 inline BookmarkPane* PaneOf(HWND tree) {

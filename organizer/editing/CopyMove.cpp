@@ -254,14 +254,14 @@ HTREEITEM CopyTreeItems(int depth, HTREEITEM position, HTREEITEM item, HWND sour
 
 HTREEITEM MoveItemWithinPane(HTREEITEM position, HTREEITEM item, HTREEITEM newParent, HWND tree) {
     BookmarkPane* pane = PaneOf(tree);
-    // A subtree moved into itself would never end.
-    if (!item || !newParent || IsAtOrBelow(tree, newParent, item)) {
+    // A subtree moved into itself would never end; a browser's top folders stay where they are.
+    if (!item || !newParent || IsAtOrBelow(tree, newParent, item) || IsFixedFolder(pane, item)) {
         MessageBeep(MB_ICONASTERISK);
         return nullptr;
     }
     const StoreWrites writes = WritesOf(pane);
     if (writes == StoreWrites::Nothing) {
-        MessageBeep(0);
+        RefuseChange(pane);
         return nullptr;
     }
     std::string oldPath, newPath;
@@ -320,7 +320,7 @@ HTREEITEM CopyItemToPane(int depth, HTREEITEM position, HTREEITEM item, HWND sou
         return copy;
     }
     case StoreWrites::Nothing:
-        MessageBeep(0);
+        RefuseChange(pane);
         break;
     }
     return nullptr;
@@ -328,8 +328,12 @@ HTREEITEM CopyItemToPane(int depth, HTREEITEM position, HTREEITEM item, HWND sou
 
 void CutCommand(HWND tree) {
     if (!app.currentItem) return;
-    if (WritesOf(PaneOf(tree)) == StoreWrites::Nothing) {  // nothing may leave a read-only store
+    if (IsFixedFolder(PaneOf(tree), app.currentItem)) {
         MessageBeep(0);
+        return;
+    }
+    if (WritesOf(PaneOf(tree)) == StoreWrites::Nothing) {  // nothing may leave a read-only store
+        RefuseChange(PaneOf(tree));
         return;
     }
     if (app.clipboardIsCut) SetCutMark(app.clipboardTree, app.clipboardItem, false);

@@ -23,9 +23,18 @@ namespace {
 constexpr char kNewAddress[] = "http://";
 constexpr int kFaceNameLength = 260;
 
-// A new item's parent and label edit make sense only where the store can take the change.
+// A store write during a load would save a half-built tree or change what the loader still
+// fills: refused with a beep. A store that takes no change at all says why once.
 bool StoreTakesChanges(HWND tree) {
-    return !IsBusy() && WritesOf(PaneOf(tree)) != StoreWrites::Nothing;
+    if (IsBusy()) {
+        MessageBeep(0);
+        return false;
+    }
+    if (WritesOf(PaneOf(tree)) == StoreWrites::Nothing) {
+        RefuseChange(PaneOf(tree));
+        return false;
+    }
+    return true;
 }
 
 HTREEITEM InsertFirst(HWND tree, HTREEITEM parent, const char* text, int kind) {
@@ -98,11 +107,7 @@ void ReportFailure(int text, int errorNumber) {
 }  // namespace
 
 void BeginCreateItem(int kind, HTREEITEM parent, HWND tree) {
-    if (!parent || !tree) return;
-    if (!StoreTakesChanges(tree)) {
-        MessageBeep(0);
-        return;
-    }
+    if (!parent || !tree || !StoreTakesChanges(tree)) return;
     HTREEITEM item = InsertFirst(tree, parent, "", kind);
     if (!item) return;
     if (kind == Bookmark) {
@@ -133,11 +138,11 @@ LRESULT OnBeginLabelEdit(HWND tree, const NMTVDISPINFOA* info) {
     if (!SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data))) return TRUE;
     if (pane) pane->editImage = data.iImage;
     if (data.iImage == StoreRoot) return TRUE;
-    // A store write now would save a half-loaded tree, or remove what the loader fills.
-    if (!StoreTakesChanges(tree) || (pane && pane->dragImage)) {
+    if (pane && (pane->dragImage || IsFixedFolder(pane, item))) {
         MessageBeep(0);
         return TRUE;
     }
+    if (!StoreTakesChanges(tree)) return TRUE;
     HWND edit = TreeView_GetEditControl(tree);
     if (pane) pane->editOpen = true;
     if (!edit) return FALSE;
@@ -232,7 +237,7 @@ void FinishCreateItem() {
         }
         return;
     case StoreWrites::Nothing:
-        MessageBeep(0);
+        RefuseChange(pane);
         TreeView_DeleteItem(tree, item);
         return;
     }
@@ -285,7 +290,7 @@ void RenameItem(HTREEITEM item, HWND tree) {
         SaveWholeStore(pane);
         return;
     case StoreWrites::Nothing:
-        MessageBeep(0);
+        RefuseChange(pane);
         return;
     }
 }

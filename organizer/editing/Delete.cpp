@@ -133,9 +133,13 @@ void DeleteCommand(HWND tree) {
     HTREEITEM item = app.currentItem;
     if (!item) return;
     // A store write during a load would save a half-built tree or remove what the loader
-    // still fills; a read-only store takes no change at all.
-    if (IsBusy() || WritesOf(PaneOf(tree)) == StoreWrites::Nothing) {
+    // still fills; a browser's own top folders stay.
+    if (IsBusy() || IsFixedFolder(PaneOf(tree), item)) {
         MessageBeep(0);
+        return;
+    }
+    if (WritesOf(PaneOf(tree)) == StoreWrites::Nothing) {
+        RefuseChange(PaneOf(tree));
         return;
     }
     // The question shows the label's beginning only; the deletion takes the whole item.

@@ -102,6 +102,7 @@ bool CanDropOn(BookmarkPane* pane, HTREEITEM item) {
     if (WritesOf(PaneOf(pane->dropTree)) == StoreWrites::Nothing) return false;
     if (pane->dropTree != pane->dragSourceTree) return true;
     if (WritesOf(PaneOf(pane->dragSourceTree)) == StoreWrites::Nothing) return false;
+    if (IsFixedFolder(PaneOf(pane->dragSourceTree), pane->dragItem)) return false;
     return !IsAtOrBelow(pane->dropTree, item, pane->dragItem);
 }
 

@@ -210,7 +210,13 @@ LRESULT CALLBACK PaneProc(HWND tree, UINT message, WPARAM wParam, LPARAM lParam)
         PlacePane(tree);
         break;
     case WM_SETFOCUS:
-        if (BookmarkPane* pane = PaneOf(tree)) SetStatusText(pane->storePath);
+        // A notice (a remembered store that has gone) stays until the focus moves on.
+        if (app.statusNotice[0]) {
+            SetStatusText(app.statusNotice);
+            app.statusNotice[0] = '\0';
+        } else if (BookmarkPane* pane = PaneOf(tree)) {
+            SetStatusText(pane->storePath);
+        }
         if (app.leftTree) SendMessageA(app.leftTree, TVM_ENDEDITLABELNOW, TRUE, 0);
         if (app.rightTree) SendMessageA(app.rightTree, TVM_ENDEDITLABELNOW, TRUE, 0);
         app.focusedTree = tree;
@@ -272,6 +278,9 @@ LRESULT CALLBACK PaneProc(HWND tree, UINT message, WPARAM wParam, LPARAM lParam)
         return 1;
     case kLoadMessage:
         return HandleLoadMessage(tree, wParam, lParam);
+    case kLoadFailedMessage:
+        ReportLoadFailure(PaneOf(tree));
+        return 0;
     }
     return CallTree(tree, message, wParam, lParam);
 }

@@ -3,6 +3,7 @@
 #include "Panes.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include "AppState.h"
 #include "BookmarkPane.h"
@@ -10,6 +11,8 @@
 #include "NodeKind.h"
 #include "PaneWindow.h"
 #include "Settings.h"
+#include "BrowserStore.h"
+#include "StoreChoice.h"
 #include "StoreLoading.h"
 #include "Toolbar.h"
 
@@ -184,6 +187,13 @@ LRESULT CALLBACK StatusSubclassProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_SETCURSOR:
         SetCursorForBusy();
         return 0;
+    case WM_LBUTTONUP:
+        // A click on a pane's icon in the caption strip chooses that pane's store.
+        if (!(GetWindowLongA(window, GWL_STYLE) & SBARS_SIZEGRIP) &&
+            OnCaptionStripClick(window, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
+            return 0;
+        }
+        break;
     case WM_SIZE:
         if (!(GetWindowLongA(window, GWL_STYLE) & SBARS_SIZEGRIP)) {
             // Some status controls dock at the bottom whatever CCS_TOP says (Wine's does):
@@ -254,9 +264,11 @@ HWND createPane(const char* caption, int storeKind, int side, HWND parent) {
     pane->tree = tree;
     pane->side = side;
     pane->storeKind = storeKind;
+    pane->homeKind = storeKind;
     SetWindowLongPtrA(tree, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pane));
     InstallPaneProc(tree);
     SetWindowTextA(tree, caption);
+    RestoreStoreChoice(pane);  // the store the user chose for this pane last time
     SendMessageA(tree, WM_SIZE, 0, 0);
     TreeView_SetImageList(tree, app.imageList, TVSIL_NORMAL);
     StartStoreLoad(pane);

@@ -28,6 +28,15 @@
 
 #define TXT_ADDRESS_HAS_LINE_BREAK 110 /* opening an address that holds CR or LF */
 
+/* Stores of other browsers, and choosing a pane's store. */
+#define TXT_OPEN_BOOKMARK_FILE 112    /* the store menu's last entry */
+#define TXT_STORE_GONE 113            /* status bar; %s names the store */
+#define TXT_BROWSER_RUNNING 114       /* %s is the browser: its store is read-only meanwhile */
+#define TXT_FIREFOX_READ_ONLY 115     /* why a Firefox profile takes no change */
+#define TXT_BOOKMARK_FILE_FILTER 116  /* the file dialog's filter name */
+#define TXT_READ_ONLY_MARK 117        /* appended to a read-only store's caption */
+#define TXT_STORE_READ_FAILED 118     /* %s is the store's file */
+
 #define TXT_DELETE_CONFIRM 152 /* %s is the item's label */
 
 /* Context menu entries 401..409, loaded upward until one is missing: 410 must stay absent. */
@@ -73,7 +82,15 @@
 #define IMG_NAVIGATOR 7
 #define IMG_STORE_ROOT 8
 #define IMG_STORE_ROOT_OPEN 9
-#define IMG_COUNT 10
+/* The other browsers' icons, also the store kinds of their profiles (in the order of the
+   portable Browser enumeration). */
+#define IMG_CHROME 10
+#define IMG_EDGE 11
+#define IMG_BRAVE 12
+#define IMG_VIVALDI 13
+#define IMG_OPERA 14
+#define IMG_FIREFOX 15
+#define IMG_COUNT 16
 /* Bitmaps of images 2-5, drawn on grey 0x606060 (transparent). */
 #define IDB_BOOKMARK 202
 #define IDB_BOOKMARK_SELECTED 203

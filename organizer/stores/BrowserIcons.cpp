@@ -23,7 +23,11 @@ constexpr int kUrlIconSlots = 4;
 
 constexpr int kClosedFolderImages[] = {IMG_FOLDER, IMG_STORE_ROOT};
 constexpr int kOpenFolderImages[] = {IMG_FOLDER_OPEN, IMG_STORE_ROOT_OPEN, IMG_EXPLORER,
-                                     IMG_NAVIGATOR};
+                                     IMG_NAVIGATOR, IMG_CHROME, IMG_EDGE, IMG_BRAVE,
+                                     IMG_VIVALDI, IMG_OPERA, IMG_FIREFOX};
+// The other browsers' programs as App Paths names them, in the order of their images.
+constexpr const char* kBrowserPrograms[] = {"chrome.exe",  "msedge.exe", "brave.exe",
+                                            "vivaldi.exe", "opera.exe",  "firefox.exe"};
 
 constexpr char kAppPaths[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
 
@@ -112,7 +116,7 @@ void BuildImageList() {
     AppendAppIcon();
     AppendAppIcon();
     for (int resource : kItemBitmaps) AppendItemBitmap(resource);
-    for (int i = 0; i < 4; ++i) AppendAppIcon();
+    for (int image = IMG_EXPLORER; image < IMG_COUNT; ++image) AppendAppIcon();
 
     char systemDir[MAX_PATH] = "";
     UINT length = GetSystemDirectoryA(systemDir, sizeof systemDir);
@@ -128,6 +132,11 @@ void BuildImageList() {
 
     FindBrowser("IEXPLORE.EXE", app.explorerExePath, IMG_EXPLORER);
     FindBrowser("NETSCAPE.EXE", app.navigatorExePath, IMG_NAVIGATOR);
+    // The other browsers lend their icons to their profiles' stores; nothing else of them.
+    for (int i = 0; i < IMG_COUNT - IMG_CHROME; ++i) {
+        char program[MAX_PATH] = "";
+        FindBrowser(kBrowserPrograms[i], program, IMG_CHROME + i);
+    }
 
     if (systemDir[0]) TakeUrlIcons(systemDir);
 }

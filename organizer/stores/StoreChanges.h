@@ -2,13 +2,16 @@
 // editing operation learns whether it changes files one by one, rewrites a whole file from
 // the tree, or may change nothing.
 #pragma once
+#include <windows.h>
+#include <commctrl.h>
 
 struct BookmarkPane;
 
 enum class StoreWrites {
     Files,      // every folder and bookmark is a file-system object (the Favorites folder)
-    WholeFile,  // the whole store is one file, written from the tree after each change
-    Nothing,    // the store cannot be changed from here
+    WholeFile,  // the whole store is one file, written from the tree after each change (a
+                // bookmark file, a Chromium profile while its browser is closed)
+    Nothing,    // the store cannot be changed now (a Firefox profile, a running browser's)
 };
 
 StoreWrites WritesOf(const BookmarkPane* pane);
@@ -16,3 +19,11 @@ StoreWrites WritesOf(const BookmarkPane* pane);
 // Writes a whole-file store from its tree. On failure the user has been told why and the
 // file on disk is as it was.
 bool SaveWholeStore(BookmarkPane* pane);
+
+// A change the pane's store cannot take: a beep, and for a browser's profile the first time
+// also why.
+void RefuseChange(BookmarkPane* pane);
+
+// The top folders of a browser profile (its bookmark bar, other and mobile folders, or
+// Firefox's roots) are the browser's own: they are never renamed, deleted or moved.
+bool IsFixedFolder(const BookmarkPane* pane, HTREEITEM item);

@@ -11,11 +11,17 @@
 
 #include "AppState.h"
 #include "BookmarkPane.h"
+#include "BrowserStore.h"
+#include "BrowserStoreFiles.h"
 #include "FavoritesStore.h"
 #include "NavigatorReader.h"
 #include "NodeKind.h"
 #include "Nodes.h"
 #include "ProductNames.h"
+#include "ResourceIds.h"
+#include "SettingsBytes.h"
+#include "TextRules.h"
+#include "Texts.h"
 #include "Unique.h"
 
 namespace {
@@ -53,6 +59,19 @@ struct LoadRequest {
     int storeKind;
     std::string storePath;
     LONG generation;
+    std::string rootText;  // the store root's label
+    bool german;           // the language of a browser's root folder names
+};
+
+// What reading a browser profile's store learnt, handed to the pane with the last batch: the
+// file as read and the node of it each queued folder and bookmark stands for, or why it
+// could not be read.
+struct BrowserLoadResult {
+    ChromiumBookmarks file;
+    std::vector<std::pair<NodeRef, ChromiumOrigin>> origins;  // provisional refs
+    bool parsed = false;
+    BrowserStoreError error = BrowserStoreError::kNone;
+    int errorNumber = 0;
 };
 
 // What a loader shares with the tree's thread. The tree's thread touches it only while the
@@ -96,6 +115,8 @@ struct LoadBatch {
     LoadJob* job;
     std::vector<LoadOperation> operations;
     std::string texts;  // each text followed by its 0 byte
+    // With the last batch of a browser profile's load.
+    std::unique_ptr<BrowserLoadResult> browser;
 };
 
 // Queued nodes get odd provisional handles (real items are even: they are aligned
@@ -157,6 +178,10 @@ public:
     void Abandon() {
         Discard();
         stopped_ = true;
+    }
+
+    void SetBrowserResult(std::unique_ptr<BrowserLoadResult> result) {
+        batch_.browser = std::move(result);
     }
 
     // Sends what is left and ends the load on the tree's thread. When the tree is gone
@@ -254,6 +279,38 @@ void LoadNavigator(const LoadRequest& request, BatchSink& sink) {
     ReadNavigatorBuffer(buffer, sink);
 }
 
+std::unique_ptr<BrowserLoadResult> LoadChromium(const LoadRequest& request, BatchSink& sink) {
+    auto result = std::make_unique<BrowserLoadResult>();
+    std::string bytes;
+    StoreFileResult read = ReadFileBytes(request.storePath, bytes);
+    if (read.ok()) read.storeError = result->file.Parse(std::move(bytes));
+    if (!read.ok()) {
+        result->error = read.storeError;
+        result->errorNumber = read.errorNumber;
+        return result;
+    }
+    result->parsed = true;
+    NodeRef root = sink.Insert(kNoNode, request.rootText, StoreRoot);
+    if (root == kNoNode) return result;
+    result->file.Read(root, ChromiumRootNamesOf(BrowserOfKind(request.storeKind), request.german),
+                      sink, [&](NodeRef node, ChromiumOrigin origin) {
+                          result->origins.emplace_back(node, origin);
+                      });
+    return result;
+}
+
+std::unique_ptr<BrowserLoadResult> LoadFirefox(const LoadRequest& request, BatchSink& sink) {
+    auto result = std::make_unique<BrowserLoadResult>();
+    // The database is read before anything is shown: nothing arrives unless all of it can.
+    NodeRef root = sink.Insert(kNoNode, request.rootText, StoreRoot);
+    if (root == kNoNode) return result;
+    StoreFileResult read =
+        ReadFirefoxProfile(request.storePath, root, FirefoxRootNamesOf(request.german), sink);
+    result->error = read.storeError;
+    result->errorNumber = read.errorNumber;
+    return result;
+}
+
 // Wine does not ask for the cursor again when the capture goes: ask the window under the
 // cursor ourselves, if it is one of this thread's.
 void AskForCursorAgain() {
@@ -337,8 +394,30 @@ bool MayTakeFocus(HWND tree) {
     return lstrcmpiA(className, "Edit") != 0;
 }
 
+// The pane keeps what a browser profile's load learnt; a store that could not be read is
+// reported once the loader has let go of the window (a message box must not hold it).
+void TakeBrowserResult(HWND tree, BookmarkPane* pane, LoadBatch& batch) {
+    BrowserLoadResult& result = *batch.browser;
+    if (!pane->browserStore) return;
+    BrowserStoreState& state = *pane->browserStore;
+    state.origins.clear();
+    state.loaded = result.parsed;
+    if (result.parsed) {
+        state.file = std::move(result.file);
+        for (const auto& [node, origin] : result.origins) {
+            if (HTREEITEM item = Resolve(*batch.job, node)) state.origins[item] = origin;
+        }
+    }
+    state.readError = result.error;
+    state.readErrorNumber = result.errorNumber;
+    if (result.error != BrowserStoreError::kNone) PostMessageA(tree, kLoadFailedMessage, 0, 0);
+    ShowStoreCaption(pane);
+}
+
 bool FindStore(BookmarkPane* pane) {
     char* path = pane->storePath;
+    // The user's choice names its store itself.
+    if (pane->chosen || IsBrowserProfileKind(pane->storeKind)) return path[0] != '\0';
     if (pane->storeKind == StoreFavorites) {
         return ReadRegistryString(MAX_PATH, path, "Favorites", kShellFoldersKey, HKEY_CURRENT_USER);
     }
@@ -398,7 +477,9 @@ void StartStoreLoad(BookmarkPane* pane) {
     }
     LoadRequest* request = nullptr;
     try {
-        request = new LoadRequest{pane, pane->tree, pane->storeKind, pane->storePath, generation};
+        request = new LoadRequest{pane,       pane->tree,         pane->storeKind,
+                                  pane->storePath, generation, StoreCaption(pane),
+                                  TextLanguageBase(app.languageBase) == kGermanBase};
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -417,6 +498,10 @@ DWORD WINAPI LoadStore(void* parameter) {
         try {
             if (request->storeKind == StoreFavorites) {
                 LoadFavorites(*request, sink);
+            } else if (IsChromiumKind(request->storeKind)) {
+                sink.SetBrowserResult(LoadChromium(*request, sink));
+            } else if (request->storeKind == StoreFirefox) {
+                sink.SetBrowserResult(LoadFirefox(*request, sink));
             } else {
                 LoadNavigator(*request, sink);
             }
@@ -443,6 +528,7 @@ LRESULT HandleLoadMessage(HWND tree, WPARAM, LPARAM lParam) {
     }
     if (current && !batch->operations.empty()) InsertBatch(tree, *batch);
     if (batch->flags & kBatchEnd) {
+        if (current && batch->browser) TakeBrowserResult(tree, pane, *batch);
         if (current) {
             HTREEITEM root = TreeView_GetRoot(tree);
             if (root) {
@@ -466,4 +552,14 @@ void RefreshStore(BookmarkPane* pane) {
     app.clipboardIsCut = 0;
     TreeView_DeleteItem(pane->tree, TVI_ROOT);
     StartStoreLoad(pane);
+}
+
+void ReportLoadFailure(BookmarkPane* pane) {
+    if (!pane || !pane->browserStore) return;
+    BrowserStoreState& state = *pane->browserStore;
+    if (state.readError == BrowserStoreError::kNone) return;
+    std::string message = FormatText(TXT_STORE_READ_FAILED, pane->storePath);
+    int number = ErrorNumberOfStore(state.readError, state.readErrorNumber);
+    state.readError = BrowserStoreError::kNone;
+    showError(message.c_str(), number);
 }

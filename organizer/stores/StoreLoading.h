@@ -29,3 +29,8 @@ DWORD WINAPI LoadStore(void* request);
 // taken, 0 when its load is no longer the pane's newest (the loader then stops).
 inline constexpr UINT kLoadMessage = WM_APP + 0x100;
 LRESULT HandleLoadMessage(HWND tree, WPARAM wParam, LPARAM lParam);
+
+// Posted to a tree whose browser store could not be read; its window procedure passes it
+// to ReportLoadFailure, which says why.
+inline constexpr UINT kLoadFailedMessage = WM_APP + 0x101;
+void ReportLoadFailure(BookmarkPane* pane);

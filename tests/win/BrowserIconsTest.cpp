@@ -223,7 +223,7 @@ TEST_F(BrowserIconsTest, ShellFolderIconsAndOwnBitmapsFillTheirImages) {
 
     BuildImageList();
     ASSERT_NE(app.imageList, nullptr);
-    ASSERT_EQ(ImageList_GetImageCount(app.imageList), 10);
+    ASSERT_EQ(ImageList_GetImageCount(app.imageList), IMG_COUNT);
     Picture closed = ShellPicture(SystemDirectory(), 0);
     Picture open = ShellPicture(SystemDirectory(), SHGFI_OPENICON);
     ASSERT_FALSE(closed.empty());
@@ -232,7 +232,10 @@ TEST_F(BrowserIconsTest, ShellFolderIconsAndOwnBitmapsFillTheirImages) {
 
     const std::pair<int, Picture> expected[] = {
         {0, closed}, {1, open}, {2, BitmapPicture(202)}, {3, BitmapPicture(203)},
-        {4, BitmapPicture(204)}, {5, BitmapPicture(205)}, {8, closed}, {9, open}};
+        {4, BitmapPicture(204)}, {5, BitmapPicture(205)}, {8, closed}, {9, open},
+        // The other browsers' stores, whose programs this system does not have.
+        {IMG_CHROME, open}, {IMG_EDGE, open}, {IMG_BRAVE, open}, {IMG_VIVALDI, open},
+        {IMG_OPERA, open}, {IMG_FIREFOX, open}};
     for (const auto& [index, picture] : expected)
         EXPECT_TRUE(Draw(app.imageList, index) == picture) << "image " << index;
     // The grey of the bitmaps is see-through: the corner shows either ground.
@@ -248,7 +251,7 @@ TEST_F(BrowserIconsTest, WithoutTheProgramIconLaterImagesKeepTheirIndex) {
     app.appIcon = nullptr;
     BuildImageList();
     ASSERT_NE(app.imageList, nullptr);
-    EXPECT_EQ(ImageList_GetImageCount(app.imageList), 10);
+    EXPECT_EQ(ImageList_GetImageCount(app.imageList), IMG_COUNT);
     EXPECT_TRUE(Draw(app.imageList, 4) == BitmapPicture(204));
     EXPECT_TRUE(Draw(app.imageList, 5) == BitmapPicture(205));
 }
