@@ -16,6 +16,7 @@
 #include "MemTree.h"
 #include "NodeKind.h"
 #include "PlacesFixture.h"
+#include "RunningBrowser.h"
 #include "TestSupport.h"
 
 namespace {
@@ -86,49 +87,6 @@ const std::string kSample = R"({
    "version": 1
 })";
 constexpr char kSampleChecksum[] = "5e847f8819c64e861bf4f82a9eb2370c";
-
-// A stand-in browser process holding `lockPath` until it is released or destroyed.
-class RunningBrowser {
-public:
-    RunningBrowser(const char* kind, const std::string& lockPath) : lockPath_(lockPath) {
-        std::string eventName = "TavoHoldLock-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                std::to_string(++counter_);
-        release_ = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
-        std::string command = "\"" + ProgramFolder() + "\\tavo_holdlock.exe\" " + kind + " \"" +
-                              lockPath + "\" " + eventName;
-        STARTUPINFOA startup = {};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION info = {};
-        if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                           &startup, &info)) {
-            process_ = info.hProcess;
-            CloseHandle(info.hThread);
-        }
-    }
-    ~RunningBrowser() { Quit(); }
-    RunningBrowser(const RunningBrowser&) = delete;
-    RunningBrowser& operator=(const RunningBrowser&) = delete;
-
-    bool Started() { return process_ && PumpUntil([&] { return IsLockHeld(lockPath_); }); }
-    void Quit() {
-        if (process_) {
-            SetEvent(release_);
-            WaitForSingleObject(process_, 10000);
-            CloseHandle(process_);
-            process_ = nullptr;
-        }
-        if (release_) {
-            CloseHandle(release_);
-            release_ = nullptr;
-        }
-    }
-
-private:
-    static inline int counter_ = 0;
-    std::string lockPath_;
-    HANDLE release_ = nullptr;
-    HANDLE process_ = nullptr;
-};
 
 // A machine's application-data folders in a scratch folder: Chrome with two profiles and a
 // profile entry leading outside, Edge with one, Opera, and Firefox with two profiles and one
