@@ -72,7 +72,7 @@ tavo_prefix() {
   tavo_wine_fonts || return 1
   # A persistent, warmed-up server keeps each wine start at tens of milliseconds and stops
   # helper processes from holding the callers' pipes open.
-  wineserver -p
+  wineserver -p >/dev/null 2>&1
   tavo_server_started=1
   if ! wine cmd /c exit 0 >/dev/null 2>&1; then
     echo "wine: no program starts in the prefix $WINEPREFIX" >&2
