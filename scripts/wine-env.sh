@@ -93,6 +93,13 @@ tavo_prefix() {
       return 1
     fi
     touch "$WINEPREFIX/.tavo-configured"
+    # The programs started so far run on Wine's own default desktop, made before these
+    # settings existed, and a virtual desktop of that name would never come up beside it:
+    # a new server starts with the settings in place.
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    wineserver -p >/dev/null 2>&1
+    wine cmd /c exit 0 >/dev/null 2>&1
   fi
   if [ "${2:-}" = "virtual-desktop" ]; then
     tavo_wine_desktop Default || return 1
