@@ -160,7 +160,7 @@ cursor_print() { python3 "$(dirname "${BASH_SOURCE[0]}")/xcursor.py"; }
 busy_cursor_print() {
   local before pid print=""
   before=$(cursor_print)
-  wine "$e2e_probe" showcursor busy "$1" "$2" 4000 >/dev/null 2>&1 &
+  wine "$e2e_probe" showcursor busy "$1" "$2" 10000 >/dev/null 2>&1 &
   pid=$!
   shown() { xdotool search --name '^tavo_probe cursor$' >/dev/null 2>&1; }
   changed() { [ "$(cursor_print)" != "$before" ]; }
@@ -168,6 +168,7 @@ busy_cursor_print() {
     xdotool mousemove $(($1 + 10)) $(($2 + 10)) mousemove $(($1 + 20)) $(($2 + 20))
     wait_for 3 changed && print=$(cursor_print)
   fi
+  kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   printf '%s' "$print"
 }
