@@ -65,10 +65,8 @@ echo "== windows build" >&2
 if ! tavo_build_win >"$logs/win-build.log" 2>&1; then
   tail -n 40 "$logs/win-build.log" >&2
   stop "windows build failed (build/test-logs/win-build.log)"
-elif ! tavo_xvfb; then
-  stop "windows tests not run: no X display"
-elif ! tavo_prefix "$TAVO_ROOT/build/wine-test" virtual-desktop; then
-  stop "windows tests not run: the Wine prefix is not ready"
+elif ! tavo_xvfb || ! tavo_prefix "$TAVO_ROOT/build/wine-test" virtual-desktop; then
+  failed=$((failed + 1))  # the step has said what failed; no Windows test can run
 else
   echo "== windows tests (wine)" >&2
   # GUI tests share one desktop and the focus: run them one after another. Each test has
