@@ -133,7 +133,9 @@ TEST_F(SetupInstall, InstallCannotStartTwice) {
     EXPECT_FALSE(IsWindowEnabled(dialog));
     std::vector<Box> boxes;
     EXPECT_EQ(run.FinishAnswering(&boxes), 0u);
-    EXPECT_EQ(boxes.size(), 1u);  // the one question, no second installation
+    std::string seen;
+    for (const Box& box : boxes) seen += box.caption + ": " + box.text + "\n";
+    EXPECT_EQ(boxes.size(), 1u) << seen;  // the one question, no second installation
     ExpectInstalled(folder, 1000);
 }
 

@@ -1,6 +1,7 @@
 // The driver of the setup tests; see SetupDriver.h.
 #include "SetupDriver.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -29,6 +30,16 @@ std::string StringValue(HKEY root, const char* key, const char* name) {
 bool IsSetupDialog(HWND window) {
     return GetDlgItem(window, 203) || GetDlgItem(window, 101) || GetDlgItem(window, 304);
 }
+
+// The shell's progress box: a copy that takes a while (on a busy machine) shows it beside
+// its questions. It asks nothing, and it is no message.
+bool IsProgressBox(HWND window) {
+    return FindWindowExA(window, nullptr, PROGRESS_CLASSA, nullptr) != nullptr;
+}
+
+// A window the driver answers and reports: neither one of setup's dialogs nor the
+// shell's progress box.
+bool IsBox(HWND window) { return !IsSetupDialog(window) && !IsProgressBox(window); }
 
 Box Describe(HWND window) {
     Box box;
@@ -185,7 +196,7 @@ Box SetupRun::WaitBox(DWORD timeoutMs) {
     HWND box = nullptr;
     PumpUntil(
         [&] {
-            box = FindBoxOf(process_.dwProcessId, [](HWND w) { return !IsSetupDialog(w); });
+            box = FindBoxOf(process_.dwProcessId, IsBox);
             return box != nullptr;
         },
         timeoutMs);
@@ -219,7 +230,7 @@ DWORD SetupRun::FinishAnswering(std::vector<Box>* boxes, DWORD timeoutMs) {
     PumpUntil(
         [&] {
             for (HWND window : VisibleWindowsOf(process_.dwProcessId)) {
-                if (ClassOf(window) != "#32770" || IsSetupDialog(window) ||
+                if (ClassOf(window) != "#32770" || !IsBox(window) ||
                     std::find(answered.begin(), answered.end(), window) != answered.end()) {
                     continue;
                 }
