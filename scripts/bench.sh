@@ -5,11 +5,11 @@
 #   load           both stores loaded into their panes under Wine
 #   paint          a full repaint of a tree window under Wine
 # Without arguments all three run; name one or more to run only those.
-set -euo pipefail
+set -uo pipefail
 TAVO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export TAVO_ROOT
 cd "$TAVO_ROOT"
-bash scripts/deps.sh
+bash scripts/deps.sh || exit 1
 . scripts/wine-env.sh
 . scripts/build.sh
 trap tavo_cleanup EXIT
@@ -19,30 +19,45 @@ which=("$@")
 data="$TAVO_ROOT/build/bench-data"
 mkdir -p "$data"
 
+# Xvfb and the prefix for the benchmarks under Wine, made once; a failure is not retried.
 wine_ready=""
 wine_env() {
-  [ -n "$wine_ready" ] && return
-  tavo_xvfb
-  tavo_prefix "$TAVO_ROOT/build/wine-bench" virtual-desktop
-  wine_ready=1
+  if [ -z "$wine_ready" ]; then
+    wine_ready=failed
+    tavo_xvfb && tavo_prefix "$TAVO_ROOT/build/wine-bench" virtual-desktop && wine_ready=yes
+  fi
+  [ "$wine_ready" = yes ]
 }
 
+# A benchmark that misses a goal returns non-zero: the others still run, and every miss is
+# named at the end.
+missed=()
 for bench in "${which[@]}"; do
   case "$bench" in
-    reader/writer)
-      tavo_build_release --target tavobench >/dev/null
-      "$TAVO_ROOT/build/release/bench/tavobench" --dir "$data"
-      ;;
-    load)
-      tavo_build_win --target tavoloadbench >/dev/null
-      wine_env
-      wine "$TAVO_ROOT/build/win/bin/tavoloadbench.exe" "$(tavo_winpath "$data")"
-      ;;
-    paint)
-      tavo_build_win --target tavopaintbench >/dev/null
-      wine_env
-      wine "$TAVO_ROOT/build/win/bin/tavopaintbench.exe"
-      ;;
+    reader/writer | load | paint) ;;
     *) echo "unknown benchmark: $bench (reader/writer, load, paint)" >&2; exit 2 ;;
   esac
 done
+for bench in "${which[@]}"; do
+  echo "== $bench" >&2
+  case "$bench" in
+    reader/writer)
+      tavo_build_release --target tavobench >/dev/null &&
+        "$TAVO_ROOT/build/release/bench/tavobench" --dir "$data"
+      ;;
+    load)
+      tavo_build_win --target tavoloadbench >/dev/null && wine_env &&
+        wine "$TAVO_ROOT/build/win/bin/tavoloadbench.exe" "$(tavo_winpath "$data")"
+      ;;
+    paint)
+      tavo_build_win --target tavopaintbench >/dev/null && wine_env &&
+        wine "$TAVO_ROOT/build/win/bin/tavopaintbench.exe"
+      ;;
+  esac || missed+=("$bench")
+done
+
+if [ ${#missed[@]} -gt 0 ]; then
+  echo "bench: missed a goal or failed to run: ${missed[*]}" >&2
+  exit 1
+fi
+echo "bench: every goal met" >&2

@@ -45,8 +45,9 @@ if [ -z "$headless" ]; then
   exit 0
 fi
 
-# Xvfb has no window manager: a Wine desktop window gives the organizer its frame.
-wine explorer /desktop=Tavolink,1024x768 "$exe" >/dev/null 2>&1 &
+# Xvfb has no window manager: a Wine desktop window, as large as the screen, gives the
+# organizer its frame.
+wine explorer "/desktop=Tavolink,$tavo_screen" "$exe" >/dev/null 2>&1 &
 organizer=$!
 for _ in $(seq 1 100); do
   xdotool search --name '^Tavolink$' >/dev/null 2>&1 && break

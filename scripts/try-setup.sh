@@ -59,15 +59,19 @@ fi
 wineserver -p >/dev/null 2>&1
 tavo_server_started=1
 if [ "$mode" = install ]; then
-  wineboot -i >/dev/null 2>&1
+  if ! wineboot -i >/dev/null 2>&1; then
+    echo "try-setup: wineboot could not create the scratch prefix $WINEPREFIX" >&2
+    exit 1
+  fi
   # A fresh prefix knows no .txt files (Wine takes that from the menu builder, which is off
   # here): the readme Setup opens at the end then opens in Wine's Notepad, as on Windows.
   wine reg add 'HKCR\.txt' /ve /d txtfile /f >/dev/null 2>&1
 fi
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+tavo_wine_fonts
 
 # A Wine desktop window of its own keeps Setup's dialogs together on your screen.
-desktop="explorer /desktop=TavolinkSetup,1024x768"
+desktop="explorer /desktop=TavolinkSetup,$tavo_screen"
 if [ -z "$headless" ]; then
   echo "try-setup: $(basename "$program") runs on $DISPLAY" >&2
   # Returns when the desktop closes: Setup has ended and so has the readme's Notepad.

@@ -1,5 +1,6 @@
 // Installation: destination checks, copying from setup's own folder, the uninstaller, the
-// shortcuts and the registry entries.
+// registry entries and the shortcuts. A failure before the shortcuts takes back what the
+// attempt did and leaves the dialog open; a missing shortcut is said, the rest stands.
 #include "Install.h"
 
 #include <windows.h>
@@ -142,87 +143,164 @@ bool CopyProgramFiles(HWND dialog, const std::string& destination,
     return true;
 }
 
-// The uninstaller: setup itself, copied into the Windows directory. No registry entry may
-// name an uninstaller that is not there, so its failure fails the installation.
-bool CopyUninstaller(HWND dialog) {
+// Windows directory + "\TAVOUNIN.EXE" into the state; false when that folder is unknown.
+bool FindUninstallerPath() {
     char windows[MAX_PATH] = "";
     UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
     std::string uninstaller;
     if (length == 0 || length >= MAX_PATH || !JoinPath(windows, kUninstallerName, uninstaller)) {
-        CannotWrite(dialog, kUninstallerName);
         return false;
     }
     lstrcpynA(setup.uninstallerPath, uninstaller.c_str(), MAX_PATH);
+    return true;
+}
+
+// The uninstaller: setup itself, copied into the Windows directory. No registry entry may
+// name an uninstaller that is not there, so its failure fails the installation.
+bool CopyUninstaller(HWND dialog) {
     bool aborted = false;
-    ShellCopy(dialog, ShellFileList({setup.modulePath}), ShellFileList({uninstaller}),
+    ShellCopy(dialog, ShellFileList({setup.modulePath}), ShellFileList({setup.uninstallerPath}),
               FOF_SILENT | FOF_NOCONFIRMATION, aborted);
     ULONGLONG want = 0;
     ULONGLONG got = 0;
-    if (!FileSize(setup.modulePath, want) || !FileSize(uninstaller, got) || got != want) {
-        CannotWrite(dialog, uninstaller);
+    if (!FileSize(setup.modulePath, want) || !FileSize(setup.uninstallerPath, got) ||
+        got != want) {
+        CannotWrite(dialog, setup.uninstallerPath);
         return false;
     }
     return true;
 }
 
-// A link in `csidl`'s folder to the program; its path when it was saved.
-std::string MakeLink(int csidl, const std::string& program) {
+// A link in `csidl`'s folder to the program; its path when it was saved, empty when not
+// (and then `missing` names it).
+std::string MakeLink(int csidl, const std::string& program, std::vector<std::string>& missing) {
     const char* folder = GetSpecialFolderPath(csidl);
     std::string link;
-    if (!folder || !JoinPath(folder, kLinkName, link)) return std::string();
-    return CreateShortcut(program.c_str(), link.c_str()) ? link : std::string();
+    if (!folder || !JoinPath(folder, kLinkName, link)) {
+        missing.push_back(kLinkName);
+        return std::string();
+    }
+    if (CreateShortcut(program.c_str(), link.c_str())) return link;
+    missing.push_back(link);
+    return std::string();
 }
 
 // The Favorites entry is a copy of the Start-menu link made just now: no link, no copy, so
 // an existing Favorites link is never replaced by an empty file.
-void CopyToFavorites(const std::string& startMenuLink) {
+void CopyToFavorites(const std::string& startMenuLink, std::vector<std::string>& missing) {
     std::string favorites;
     std::string link;
+    if (!ReadRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Favorites", favorites) ||
+        !JoinPath(favorites, kFavoritesLinkName, link)) {
+        missing.push_back(kFavoritesLinkName);
+        return;
+    }
     ULONGLONG size = 0;
     if (startMenuLink.empty() || !FileSize(startMenuLink, size) || size == 0 ||
-        !ReadRegValue(HKEY_CURRENT_USER, kShellFoldersKey, "Favorites", favorites) ||
-        !JoinPath(favorites, kFavoritesLinkName, link)) {
-        return;
+        !CopyFileA(startMenuLink.c_str(), link.c_str(), FALSE)) {
+        missing.push_back(link);
     }
-    CopyFileA(startMenuLink.c_str(), link.c_str(), FALSE);
 }
 
-void WriteUninstallEntry() {
-    UniqueKey key;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                        KEY_ALL_ACCESS, nullptr, key.receive(), nullptr) != ERROR_SUCCESS) {
-        return;
-    }
-    static const char kDisplayName[] = "Tavolink";
-    RegSetValueExA(key.get(), "DisplayName", 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(kDisplayName), sizeof kDisplayName);
-    RegSetValueExA(key.get(), "UninstallString", 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(setup.uninstallerPath),
-                   static_cast<DWORD>(std::strlen(setup.uninstallerPath) + 1));
-}
-
-// Shortcuts and registry entries, run from the destination as the current directory.
-void InstallProgram() {
-    char current[MAX_PATH] = "";
-    DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
-    std::string program;
-    if (length == 0 || length >= MAX_PATH || !JoinPath(current, kProgramFileName, program)) return;
-
+// The desktop, Start-menu and Favorites links. The installation stands without them; the
+// user reads which could not be made.
+void MakeShortcuts(HWND dialog, const std::string& program) {
+    std::vector<std::string> missing;
     std::string startMenuLink;
     {
         ComScope com;
-        MakeLink(CSIDL_DESKTOPDIRECTORY, program);
-        startMenuLink = MakeLink(CSIDL_STARTMENU, program);
+        MakeLink(CSIDL_DESKTOPDIRECTORY, program, missing);
+        startMenuLink = MakeLink(CSIDL_STARTMENU, program, missing);
     }
     UpdateWindow(GetDesktopWindow());
-    CopyToFavorites(startMenuLink);
+    CopyToFavorites(startMenuLink, missing);
+    if (missing.empty()) return;
+    std::string list;
+    for (const std::string& link : missing) list += (list.empty() ? "" : "\n") + link;
+    std::string text = FillPlaceholder(TextOf(TXT_NO_SHORTCUTS), list);
+    if (text.empty()) text = list;
+    MessageBoxA(dialog, text.c_str(), kSetupTitle, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+}
 
+bool WriteUninstallEntry() {
+    UniqueKey key;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS, nullptr, key.receive(), nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    static const char kDisplayName[] = "Tavolink";
+    return RegSetValueExA(key.get(), "DisplayName", 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(kDisplayName),
+                          sizeof kDisplayName) == ERROR_SUCCESS &&
+           RegSetValueExA(key.get(), "UninstallString", 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(setup.uninstallerPath),
+                          static_cast<DWORD>(std::strlen(setup.uninstallerPath) + 1)) ==
+               ERROR_SUCCESS;
+}
+
+void CannotRegister(HWND dialog, const char* key) {
+    std::string entry = std::string("HKEY_LOCAL_MACHINE\\") + key;
+    std::string text = FillPlaceholder(TextOf(TXT_CANNOT_REGISTER), entry);
+    if (text.empty()) text = entry;
+    MessageBoxA(dialog, text.c_str(), kSetupTitle, MB_ICONEXCLAMATION | MB_SETFOREGROUND);
+}
+
+// The settings value, the Uninstall entry and App Paths. All three or none: when one
+// cannot be written, every value written before is put back as it was, and the user is
+// told which entry failed.
+bool RegisterProgram(HWND dialog, const std::string& program) {
+    RegistryUndo undo;
     std::array<unsigned char, 4> settings =
         SettingsBytes(SettingsValue{setup.languageBase, setup.swapCount});
-    WriteProductValue(HKEY_LOCAL_MACHINE, kSettingsValue, REG_BINARY, settings.data(),
-                      static_cast<DWORD>(settings.size()));
-    WriteUninstallEntry();
-    WriteDefaultString(HKEY_LOCAL_MACHINE, kAppPathsKey, program.c_str());
+    undo.Remember(HKEY_LOCAL_MACHINE, kSettingsKey, kSettingsValue);
+    const char* failed = nullptr;
+    if (!WriteProductValue(HKEY_LOCAL_MACHINE, kSettingsValue, REG_BINARY, settings.data(),
+                           static_cast<DWORD>(settings.size()))) {
+        failed = kSettingsKey;
+    }
+    if (!failed) {
+        undo.Remember(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName");
+        undo.Remember(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString");
+        if (!WriteUninstallEntry()) failed = kUninstallKey;
+    }
+    if (!failed) {
+        undo.Remember(HKEY_LOCAL_MACHINE, kAppPathsKey, nullptr);
+        if (!WriteDefaultString(HKEY_LOCAL_MACHINE, kAppPathsKey, program.c_str())) {
+            failed = kAppPathsKey;
+        }
+    }
+    if (!failed) return true;
+    undo.Restore();
+    CannotRegister(dialog, failed);
+    return false;
+}
+
+// What an installation attempt copied, to be taken back when a later step fails.
+struct CopiedInstallation {
+    std::string previousDirectory;  // the current directory before the attempt changed it
+    std::string destination;
+    std::vector<std::string> createdFolders;  // outermost first
+    std::vector<SourceFile> files;
+    bool uninstallerCopied = false;  // the copy was tried: the path is known
+    bool uninstallerWasThere = false;
+};
+
+// Takes back the copies of a failed attempt: the uninstaller when there was none before,
+// and the files with the folders when the attempt created the destination. Into a folder
+// that existed the copy may have replaced an earlier installation's files: those stay.
+void UndoCopies(const CopiedInstallation& copied) {
+    // A folder that is the current directory cannot be removed.
+    if (!copied.previousDirectory.empty()) SetCurrentDirectoryA(copied.previousDirectory.c_str());
+    if (!copied.uninstallerWasThere && copied.uninstallerCopied) {
+        DeleteFileA(setup.uninstallerPath);
+    }
+    if (copied.createdFolders.empty()) return;
+    for (const SourceFile& file : copied.files) {
+        std::string path = copied.destination + "\\" + file.name;
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(path.c_str());
+    }
+    RemoveCreatedFolders(copied.createdFolders);
 }
 
 bool Refuse() {
@@ -277,24 +355,45 @@ bool InstallFromDialog(HWND dialog, const std::string& typed) {
         }
     }
 
-    std::vector<std::string> created;
+    CopiedInstallation copied;
+    char current[MAX_PATH] = "";
+    length = GetCurrentDirectoryA(MAX_PATH, current);
+    if (length > 0 && length < MAX_PATH) copied.previousDirectory = current;
+    copied.destination = destination;
+    copied.files = sources;
     std::string failed;
     // The shell would turn a one-file copy into a missing folder into a file of the
     // folder's name (Wine does so): the folders exist before the copy.
-    if (!CreateFolders(destination, created, failed)) {
-        RemoveCreatedFolders(created);
+    if (!CreateFolders(destination, copied.createdFolders, failed)) {
+        RemoveCreatedFolders(copied.createdFolders);
         CannotWrite(dialog, failed);
         return false;
     }
     if (!CopyProgramFiles(dialog, destination, patterns, sources)) {
-        RemoveCreatedFolders(created);
+        UndoCopies(copied);
         return false;
     }
-    if (!SetCurrentDirectoryA(destination.c_str())) {
+    // The program path comes from the current directory, as the shell will see it.
+    std::string program;
+    if (!SetCurrentDirectoryA(destination.c_str()) ||
+        (length = GetCurrentDirectoryA(MAX_PATH, current)) == 0 || length >= MAX_PATH ||
+        !JoinPath(current, kProgramFileName, program)) {
+        UndoCopies(copied);
         CannotWrite(dialog, destination);
         return false;
     }
-    if (!CopyUninstaller(dialog)) return false;
-    InstallProgram();
+    if (!FindUninstallerPath()) {
+        UndoCopies(copied);
+        CannotWrite(dialog, kUninstallerName);
+        return false;
+    }
+    copied.uninstallerWasThere =
+        GetFileAttributesA(setup.uninstallerPath) != INVALID_FILE_ATTRIBUTES;
+    copied.uninstallerCopied = true;
+    if (!CopyUninstaller(dialog) || !RegisterProgram(dialog, program)) {
+        UndoCopies(copied);
+        return false;
+    }
+    MakeShortcuts(dialog, program);
     return true;
 }

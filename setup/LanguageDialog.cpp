@@ -13,6 +13,9 @@ namespace {
 enum { kLanguageNext = 1, kLanguageQuit = 2 };
 
 BOOL Language_OnInitDialog(HWND dialog) {
+    // LoadIconA hands out one shared icon per resource for the module's lifetime: the
+    // system frees it, never the dialog (DestroyIcon would pull it from under the next
+    // dialog that loads it).
     HICON icon = LoadIconA(setup.instance, MAKEINTRESOURCEA(IDI_LANGUAGE));
     SendDlgItemMessageA(dialog, IDC_LANGUAGE_ICON, STM_SETIMAGE, IMAGE_ICON,
                         reinterpret_cast<LPARAM>(icon));
@@ -41,12 +44,6 @@ INT_PTR Language_OnCtlColorStatic(HDC dc, HWND control) {
     return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_ACTIVECAPTION));
 }
 
-void Language_OnDestroy(HWND dialog) {
-    auto icon = reinterpret_cast<HICON>(
-        SendDlgItemMessageA(dialog, IDC_LANGUAGE_ICON, STM_GETIMAGE, IMAGE_ICON, 0));
-    if (icon) DestroyIcon(icon);
-}
-
 INT_PTR CALLBACK LanguageDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
@@ -57,9 +54,6 @@ INT_PTR CALLBACK LanguageDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_CTLCOLORSTATIC:
         return Language_OnCtlColorStatic(reinterpret_cast<HDC>(wParam),
                                          reinterpret_cast<HWND>(lParam));
-    case WM_DESTROY:
-        Language_OnDestroy(dialog);
-        return FALSE;
     }
     return FALSE;
 }

@@ -1,8 +1,11 @@
-// Setup's one process-wide state record, and the names both install and uninstall use.
+// Setup's one process-wide state record, and the names both install and uninstall use
+// (those the organizer shares come from ProductNames.h).
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
+
+#include "ProductNames.h"
 
 struct SetupState {
     std::uint16_t languageBase;  // 1000 English, 2000 German: the first half of "global"
@@ -21,13 +24,8 @@ extern SetupState setup;
 
 inline constexpr char kSetupTitle[] = "Tavolink";
 inline constexpr char kUninstallTitle[] = "Norvane Uninstall";
-inline constexpr char kOrganizerClass[] = "Tavolink CLASS";
 inline constexpr char kUninstallerName[] = "TAVOUNIN.EXE";
-inline constexpr char kProductKey[] = "Software\\Norvane\\Tavolink";
-inline constexpr char kSettingsValue[] = "global";
 inline constexpr char kUninstallKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavolink";
 inline constexpr char kAppPathsKey[] =
     "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tavomain.exe";
-inline constexpr char kShellFoldersKey[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";

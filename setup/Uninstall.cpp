@@ -67,7 +67,7 @@ void DeleteDistributionFiles(const std::string& folder) {
 void UninstallProgram() {
     // Removing a running organizer's files would fail on Windows and succeed under Wine;
     // either way the user must close it first.
-    if (FindWindowA(kOrganizerClass, nullptr)) {
+    if (FindWindowA(kMainClassName, nullptr)) {
         Report(TXT_NOT_REMOVED, MB_ICONEXCLAMATION);
         return;
     }

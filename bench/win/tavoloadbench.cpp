@@ -26,6 +26,7 @@
 #include "BookmarkPane.h"
 #include "Panes.h"
 #include "StoreLoading.h"
+#include "ProductNames.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ constexpr int kFavoritesSubFolders = 9;  // 500 folders
 constexpr int kFavoritesPerFolder = 20;  // 10,000 shortcut files
 constexpr char kDataVersion[] = "tavoloadbench data 1";
 
-constexpr char kShellFolders[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr const char* kShellFolders = kShellFoldersKey;
 constexpr char kUsers[] = "Software\\Netscape\\Netscape Navigator\\Users";
 constexpr char kBookmarkList[] = "Software\\Netscape\\Netscape Navigator\\Bookmark List";
 

@@ -47,6 +47,8 @@
 #define TXT_UNINSTALLED 403        /* %s is the product name */
 #define TXT_NOT_REMOVED 404        /* the organizer runs or its files are in use */
 #define TXT_CANNOT_WRITE 405       /* %s is the path that could not be written */
+#define TXT_CANNOT_REGISTER 406    /* %s is the registry key that could not be written */
+#define TXT_NO_SHORTCUTS 407       /* %s lists the shortcuts that could not be made */
 #define TXT_README 410
 
 #endif

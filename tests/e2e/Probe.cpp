@@ -4,13 +4,19 @@
 //   tavo_probe point SIDE N  screen point "x y" on the label of row N (0-based) of a pane
 //   tavo_probe focus         "left", "right" or "none": which pane has the keyboard focus
 //   tavo_probe status        the status bar's text
-//   tavo_probe cursor        "busy", "arrow" or "other": the cursor shown now
 //   tavo_probe caption SIDE  the caption of the pane on that side
 //   tavo_probe button N      screen point "x y" of toolbar button N (0 Exit, 1 Swap, 2 About)
 //   tavo_probe enabled N     "enabled" or "disabled": toolbar button N
 //   tavo_probe about         "open" or "closed": the about box
 //   tavo_probe link          screen point "x y" of the about box's link
 //   tavo_probe minimize | iconic
+//   tavo_probe count SIDE    the number of items in the tree of the pane on that side
+//   tavo_probe menu          "open" or "closed": a popup menu of the organizer
+//   tavo_probe showcursor busy|arrow X Y MS
+//                            a window of its own at X,Y (40x40) whose cursor is the system's
+//                            busy-in-background cursor (or the arrow), shown for MS ms: the
+//                            cursor's look as Wine shows it, for comparing. (Under Wine no
+//                            process can read another's cursor, so there is no query for it.)
 #include <windows.h>
 #include <commctrl.h>
 
@@ -20,9 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "ProductNames.h"
+
 namespace {
 
-HWND MainWindow() { return FindWindowA("Tavolink CLASS", nullptr); }
+HWND MainWindow() { return FindWindowA(kMainClassName, nullptr); }
 
 struct Trees {
     HWND left = nullptr, right = nullptr;
@@ -60,24 +68,6 @@ BOOL CALLBACK FindStatusBar(HWND window, LPARAM lParam) {
         return FALSE;
     }
     return TRUE;
-}
-
-std::vector<unsigned char> CursorBits(HCURSOR cursor) {
-    std::vector<unsigned char> bits;
-    ICONINFO info{};
-    if (!cursor || !GetIconInfo(cursor, &info)) return bits;
-    for (HBITMAP bitmap : {info.hbmMask, info.hbmColor}) {
-        if (!bitmap) continue;
-        BITMAP shape{};
-        GetObjectA(bitmap, sizeof shape, &shape);
-        std::vector<unsigned char> part(shape.bmWidthBytes * shape.bmHeight);
-        GetBitmapBits(bitmap, static_cast<LONG>(part.size()), part.data());
-        bits.insert(bits.end(), part.begin(), part.end());
-        DeleteObject(bitmap);
-    }
-    bits.push_back(static_cast<unsigned char>(info.xHotspot));
-    bits.push_back(static_cast<unsigned char>(info.yHotspot));
-    return bits;
 }
 
 BOOL CALLBACK FindToolbar(HWND window, LPARAM lParam) {
@@ -119,6 +109,48 @@ std::string CentreOf(HWND window) {
     return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
 }
 
+struct MenuSearch {
+    DWORD process;
+    HWND menu;
+};
+
+BOOL CALLBACK FindPopupMenu(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<MenuSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[16] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (owner == search->process && IsWindowVisible(window) &&
+        std::strcmp(name, "#32768") == 0) {
+        search->menu = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A window of the probe's own that shows `cursor` while the pointer is over it, for `ms`.
+int ShowCursorWindow(LPCSTR cursor, int x, int y, int ms) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hCursor = LoadCursor(nullptr, cursor);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = "tavo_probe cursor";
+    if (!RegisterClassA(&windowClass)) return 1;
+    HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, windowClass.lpszClassName,
+                                  "tavo_probe cursor", WS_POPUP | WS_VISIBLE, x, y, 40, 40,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (!window) return 1;
+    SetTimer(window, 1, ms, nullptr);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER) break;
+        DispatchMessageA(&message);
+    }
+    DestroyWindow(window);
+    return 0;
+}
+
 int Answer(const std::string& text) {
     std::printf("%s\n", text.c_str());
     return 0;
@@ -128,6 +160,10 @@ int Answer(const std::string& text) {
 
 int main(int argc, char** argv) {
     std::string what = argc > 1 ? argv[1] : "";
+    if (what == "showcursor" && argc > 5) {
+        LPCSTR cursor = std::string(argv[2]) == "busy" ? IDC_APPSTARTING : IDC_ARROW;
+        return ShowCursorWindow(cursor, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+    }
     HWND main = MainWindow();
     if (!main) return 1;
     if (what == "window") {
@@ -169,15 +205,6 @@ int main(int argc, char** argv) {
         SendMessageA(status, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
         return Answer(text);
     }
-    if (what == "cursor") {
-        CURSORINFO info{};
-        info.cbSize = sizeof info;
-        if (!GetCursorInfo(&info)) return 1;
-        std::vector<unsigned char> shown = CursorBits(info.hCursor);
-        if (shown == CursorBits(LoadCursor(nullptr, IDC_APPSTARTING))) return Answer("busy");
-        if (shown == CursorBits(LoadCursor(nullptr, IDC_ARROW))) return Answer("arrow");
-        return Answer("other");
-    }
     if (what == "caption" && argc > 2) {
         Trees trees = FindTrees(main);
         HWND tree = std::string(argv[2]) == "left" ? trees.left : trees.right;
@@ -206,5 +233,17 @@ int main(int argc, char** argv) {
         return Answer(IsIconic(main) ? "iconic" : "shown");
     }
     if (what == "iconic") return Answer(IsIconic(main) ? "iconic" : "shown");
+    if (what == "count" && argc > 2) {
+        Trees trees = FindTrees(main);
+        HWND tree = std::string(argv[2]) == "left" ? trees.left : trees.right;
+        if (!tree) return 1;
+        return Answer(std::to_string(SendMessageA(tree, TVM_GETCOUNT, 0, 0)));
+    }
+    if (what == "menu") {
+        MenuSearch search{0, nullptr};
+        GetWindowThreadProcessId(main, &search.process);
+        EnumWindows(FindPopupMenu, reinterpret_cast<LPARAM>(&search));
+        return Answer(search.menu ? "open" : "closed");
+    }
     return 1;
 }

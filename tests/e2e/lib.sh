@@ -62,6 +62,11 @@ demo_stores() {
 
 window_shown() { [ -n "$(probe window)" ]; }
 
+# demo_loaded: both demo stores are in their trees (Favorites: root, Search and its
+# address, Tech, News and its address; Navigator: root, News and its address). No process
+# can read another's cursor under Wine, so a whole tree is the sign that a load is over.
+demo_loaded() { [ "$(probe count left)" == 6 ] && [ "$(probe count right)" == 3 ]; }
+
 # start_organizer: starts it and waits for its window; sets organizer_pid.
 start_organizer() {
   wine "$e2e_tavomain" >/dev/null 2>&1 &
@@ -124,7 +129,10 @@ end_organizer() {
 }
 
 # big_store FOLDERS: a Navigator file of FOLDERS folders of 500 bookmarks each (and an
-# empty Favorites folder) that takes seconds to load, as the stores to use.
+# empty Favorites folder) that takes seconds to load, as the stores to use. Loaded, the
+# Navigator tree holds big_store_items items: the root, the folders, and each bookmark
+# with its address.
+big_store_items=0
 big_store() {
   mkdir -p "$e2e_scratch/Favorites"
   {
@@ -139,5 +147,28 @@ big_store() {
     }'
     printf '</DL><p>\n'
   } >"$e2e_scratch/bookmark.htm"
+  big_store_items=$((1 + $1 + $1 * 500 * 2))
   stores "$e2e_scratch/Favorites" "$e2e_scratch/bookmark.htm"
+}
+
+# cursor_print: a fingerprint of the X cursor shown now (Wine turns each Windows cursor
+# into an X cursor).
+cursor_print() { python3 "$(dirname "${BASH_SOURCE[0]}")/xcursor.py"; }
+
+# busy_cursor_print X Y: the print of the system's busy-in-background cursor as Wine shows
+# it, taken over a window of the probe's own at X,Y; empty when it could not be taken.
+busy_cursor_print() {
+  local before pid print=""
+  before=$(cursor_print)
+  wine "$e2e_probe" showcursor busy "$1" "$2" 10000 >/dev/null 2>&1 &
+  pid=$!
+  shown() { xdotool search --name '^tavo_probe cursor$' >/dev/null 2>&1; }
+  changed() { [ "$(cursor_print)" != "$before" ]; }
+  if wait_for 10 shown; then
+    xdotool mousemove $(($1 + 10)) $(($2 + 10)) mousemove $(($1 + 20)) $(($2 + 20))
+    wait_for 3 changed && print=$(cursor_print)
+  fi
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  printf '%s' "$print"
 }

@@ -4,8 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 demo_stores
 start_organizer
-not_busy() { [ "$(probe cursor)" != busy ]; }
-wait_for 20 not_busy
+wait_for 20 demo_loaded
 
 focused() { [ "$(probe focus)" == "$1" ]; }
 # Row 1: a click on the selected row would start renaming it.

@@ -7,8 +7,7 @@ demo_stores
 launch=$(launch_file)
 rm -f "$launch"
 start_organizer
-not_busy() { [ "$(probe cursor)" != busy ]; }
-wait_for 20 not_busy
+wait_for 20 demo_loaded
 
 check "Favorites on the left" "$(probe caption left)" "Internet Explorer Bookmarks"
 # A pointer resting on a button lights it and shows its tip.

@@ -103,10 +103,12 @@ TEST_F(SetupInstall, GermanStartedFromAnotherFolder) {
     EXPECT_EQ(ReadWholeFile(elsewhere + "\\Setup.exe"), "not the distribution's Setup.exe");
 }
 
-// Through the language and agreement dialogs in English, to the destination dialog.
-HWND ToDestination(SetupRun& run) {
+// Through the language and agreement dialogs, in English (1000) or German (2000), to the
+// destination dialog.
+HWND ToDestination(SetupRun& run, unsigned short language = 1000) {
     HWND dialog = run.WaitDialog(203);
     if (!dialog) return nullptr;
+    if (language == 2000) Press(dialog, 204);
     Press(dialog, IDOK);
     if (!(dialog = run.WaitDialog(101))) return nullptr;
     Press(dialog, IDOK);
@@ -131,7 +133,9 @@ TEST_F(SetupInstall, InstallCannotStartTwice) {
     EXPECT_FALSE(IsWindowEnabled(dialog));
     std::vector<Box> boxes;
     EXPECT_EQ(run.FinishAnswering(&boxes), 0u);
-    EXPECT_EQ(boxes.size(), 1u);  // the one question, no second installation
+    std::string seen;
+    for (const Box& box : boxes) seen += box.caption + ": " + box.text + "\n";
+    EXPECT_EQ(boxes.size(), 1u) << seen;  // the one question, no second installation
     ExpectInstalled(folder, 1000);
 }
 
@@ -146,10 +150,86 @@ TEST_F(SetupInstall, FavoritesLinkOnlyFromAStartMenuLinkMadeNow) {
     std::string before = ReadWholeFile(favorite);
 
     std::string folder = w.root + "\\Tavolink";
-    ASSERT_TRUE(Install(folder, 1000));
+    std::vector<Box> boxes;
+    ASSERT_TRUE(Install(folder, 1000, &boxes));
     EXPECT_EQ(ReadWholeFile(favorite), before);
     EXPECT_TRUE(SameText(LinkTarget(w.desktop + "\\Tavolink.lnk"), folder + "\\Tavomain.exe"));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    // The installation stands, and the user reads which shortcuts are missing.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Tavolink");
+    EXPECT_EQ(boxes[0].text,
+              "Tavolink has been installed, but Setup could not create these shortcuts:\n\n" +
+                  blocked + "\n" + favorite);
+}
+
+// A registry entry that cannot be written fails the installation: the user reads which
+// one, in the chosen language; the dialog stays with the folder selected; and nothing of
+// the attempt is left. The entries written before it are put back as they were, and the
+// folder and the uninstaller the attempt made are gone again.
+TEST_F(SetupInstall, AnEntryThatCannotBeWrittenFailsTheWholeInstallation) {
+    const TestWorld& w = World();
+    const std::string kEarlierSettings("\xD0\x07\x01\x00", 4);  // German, panes swapped
+    const std::string kEnglishText =
+        "Setup could not write the registry entry\n\"HKEY_LOCAL_MACHINE\\%s\"\n\nTavolink has "
+        "not been installed. Please check that you may change the system settings and try "
+        "again.";
+    const std::string kGermanText =
+        "Setup konnte den Registrierungseintrag\n\"HKEY_LOCAL_MACHINE\\%s\"\nnicht "
+        "schreiben.\n\nTavolink wurde nicht installiert. Bitte pr\xFC" "fen Sie, ob Sie die "
+        "Systemeinstellungen \xE4ndern d\xFC" "rfen, und versuchen Sie es erneut.";
+    struct Case {
+        const char* what;
+        // Made volatile for the test: the system then refuses a lasting key below it.
+        std::string volatileParent;
+        std::string failedKey;
+        unsigned short language;
+        bool earlierSettings;  // "global" of an earlier installation, to be kept as it is
+    };
+    const Case kCases[] = {
+        {"the settings value", "Software\\Norvane", kSettingsKey, 1000, false},
+        {"the Uninstall entry, after the settings value",
+         "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", kUninstallKey, 2000, false},
+        {"App Paths, after both others", "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
+         kAppPathsKey, 1000, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        RemoveInstallation();
+        if (c.earlierSettings) {
+            SetBinaryValue(HKEY_LOCAL_MACHINE, kSettingsKey, kSettingsValue, kEarlierSettings);
+        }
+        RegistryScope registry;
+        registry.MakeVolatile(HKEY_LOCAL_MACHINE, c.volatileParent);
+
+        SetupRun run(w.dist + "\\Setup.exe", w.dist);
+        HWND dialog = ToDestination(run, c.language);
+        ASSERT_NE(dialog, nullptr);
+        std::string folder = w.root + "\\Refused";
+        SetControlText(dialog, 304, folder);
+        Press(dialog, 306);
+        std::vector<Box> boxes;
+        ASSERT_TRUE(WaitInstallRefused(run, dialog, boxes));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Tavolink");
+        const std::string& text = c.language == 2000 ? kGermanText : kEnglishText;
+        std::size_t at = text.find("%s");
+        EXPECT_EQ(boxes[0].text, text.substr(0, at) + c.failedKey + text.substr(at + 2));
+        EXPECT_EQ(ControlText(dialog, 304), folder);
+
+        EXPECT_FALSE(Exists(folder)) << "the folder made for the attempt";
+        DWORD type = 0;
+        std::string bytes;
+        if (c.earlierSettings) {
+            EXPECT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, kSettingsKey, kSettingsValue, type, bytes));
+            EXPECT_EQ(bytes, kEarlierSettings);
+            EXPECT_EQ(Leftovers(), "the product key\n");
+        } else {
+            EXPECT_EQ(Leftovers(), "");
+        }
+        Press(dialog, 307);
+        EXPECT_EQ(run.WaitExit(), 0u);
+    }
 }
 
 TEST_F(SetupInstall, ChooserPutsThePickedFolderIntoTheEdit) {

@@ -38,7 +38,7 @@ void ExpectInstalled(const std::string& destination, unsigned short language) {
 
     DWORD type = 0;
     std::string bytes;
-    ASSERT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, kProductKey, "global", type, bytes));
+    ASSERT_TRUE(ReadValue(HKEY_LOCAL_MACHINE, kSettingsKey, kSettingsValue, type, bytes));
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
     EXPECT_EQ(bytes, language == 2000 ? std::string("\xD0\x07\0\0", 4)
                                       : std::string("\xE8\x03\0\0", 4));
@@ -74,7 +74,7 @@ std::string Leftovers() {
     note(Exists(w.windows + "\\TAVOUNIN.EXE"), "the uninstaller");
     note(KeyExists(HKEY_LOCAL_MACHINE, kAppPathsKey), "App Paths");
     note(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey), "the Uninstall entry");
-    note(KeyExists(HKEY_LOCAL_MACHINE, kProductKey), "the product key");
+    note(KeyExists(HKEY_LOCAL_MACHINE, kSettingsKey), "the product key");
     note(Exists(w.desktop + "\\Tavolink.lnk"), "the desktop link");
     note(Exists(w.startMenu + "\\Tavolink.lnk"), "the Start-menu link");
     note(Exists(w.favorites + "\\- Tavolink -.lnk"), "the Favorites link");

@@ -1,6 +1,7 @@
 // The driver of the setup tests; see SetupDriver.h.
 #include "SetupDriver.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -8,18 +9,8 @@
 
 const char kAppPathsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Tavomain.exe";
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tavolink";
-const char kProductKey[] = "Software\\Norvane\\Tavolink";
 
 namespace {
-
-constexpr char kShellFolders[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('\\')); }
 
@@ -39,6 +30,16 @@ std::string StringValue(HKEY root, const char* key, const char* name) {
 bool IsSetupDialog(HWND window) {
     return GetDlgItem(window, 203) || GetDlgItem(window, 101) || GetDlgItem(window, 304);
 }
+
+// The shell's progress box: a copy that takes a while (on a busy machine) shows it beside
+// its questions. It asks nothing, and it is no message.
+bool IsProgressBox(HWND window) {
+    return FindWindowExA(window, nullptr, PROGRESS_CLASSA, nullptr) != nullptr;
+}
+
+// A window the driver answers and reports: neither one of setup's dialogs nor the
+// shell's progress box.
+bool IsBox(HWND window) { return !IsSetupDialog(window) && !IsProgressBox(window); }
 
 Box Describe(HWND window) {
     Box box;
@@ -69,20 +70,6 @@ int YesToAllButton(const Box& box) {
 
 }  // namespace
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (done()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 bool SameText(const std::string& a, const std::string& b) {
     return a.size() == b.size() && lstrcmpiA(a.c_str(), b.c_str()) == 0;
 }
@@ -108,7 +95,7 @@ const TestWorld& World() {
                                      "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir");
         w.desktop = SpecialFolder(CSIDL_DESKTOPDIRECTORY);
         w.startMenu = SpecialFolder(CSIDL_STARTMENU);
-        w.favorites = StringValue(HKEY_CURRENT_USER, kShellFolders, "Favorites");
+        w.favorites = StringValue(HKEY_CURRENT_USER, kShellFoldersKey, "Favorites");
         w.readmeRecord = w.root + "-readme.txt";
         return w;
     }();
@@ -125,7 +112,7 @@ bool PrepareWorld() {
         return false;
     }
     // .txt files open in a stand-in viewer that records what it was asked to open.
-    std::string command = "\"" + w.programs + "\\setup_readme_recorder.exe\" \"%1\"";
+    std::string command = "\"" + w.programs + "\\tavo_recordargs.exe\" \"%1\"";
     HKEY key;
     if (RegCreateKeyA(HKEY_CLASSES_ROOT, ".txt", &key) == ERROR_SUCCESS) {
         RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>("txtfile"), 8);
@@ -136,15 +123,15 @@ bool PrepareWorld() {
                        static_cast<DWORD>(command.size() + 1));
         RegCloseKey(key);
     }
-    SetEnvironmentVariableA("TAVO_README_RECORD", w.readmeRecord.c_str());
+    SetEnvironmentVariableA("TAVO_RECORD_FILE", w.readmeRecord.c_str());
     return true;
 }
 
 void RemoveInstallation() {
     const TestWorld& w = World();
-    DeleteKeyTree(HKEY_LOCAL_MACHINE, kAppPathsKey);
-    DeleteKeyTree(HKEY_LOCAL_MACHINE, kUninstallKey);
-    DeleteKeyTree(HKEY_LOCAL_MACHINE, "Software\\Norvane");
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, kAppPathsKey);
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKey);
+    DeleteRegistryTree(HKEY_LOCAL_MACHINE, "Software\\Norvane");
     DeleteFileA((w.windows + "\\TAVOUNIN.EXE").c_str());
     DeleteFileA(w.readmeRecord.c_str());
     for (const std::string& folder : {w.desktop, w.startMenu, w.favorites}) {
@@ -189,32 +176,11 @@ SetupRun::~SetupRun() {
     CloseHandle(process_.hThread);
 }
 
-namespace {
-struct WindowSearch {
-    DWORD pid;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND window, LPARAM data) {
-    auto* search = reinterpret_cast<WindowSearch*>(data);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == search->pid && IsWindowVisible(window)) search->found.push_back(window);
-    return TRUE;
-}
-}  // namespace
-
-std::vector<HWND> SetupRun::Windows() const {
-    WindowSearch search{process_.dwProcessId, {}};
-    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 HWND SetupRun::WaitDialog(int id, DWORD timeoutMs) {
     HWND dialog = nullptr;
     PumpUntil(
         [&] {
-            for (HWND window : Windows()) {
+            for (HWND window : VisibleWindowsOf(process_.dwProcessId)) {
                 if (GetDlgItem(window, id) && IsWindowEnabled(window)) {
                     dialog = window;
                     return true;
@@ -230,13 +196,8 @@ Box SetupRun::WaitBox(DWORD timeoutMs) {
     HWND box = nullptr;
     PumpUntil(
         [&] {
-            for (HWND window : Windows()) {
-                if (ClassOf(window) == "#32770" && !IsSetupDialog(window)) {
-                    box = window;
-                    return true;
-                }
-            }
-            return false;
+            box = FindBoxOf(process_.dwProcessId, IsBox);
+            return box != nullptr;
         },
         timeoutMs);
     return box ? Describe(box) : Box{};
@@ -254,7 +215,7 @@ bool SetupRun::EndsWithoutWindow(DWORD& exitCode, DWORD timeoutMs) {
     bool sawWindow = false;
     PumpUntil(
         [&] {
-            for (HWND window : Windows()) {
+            for (HWND window : VisibleWindowsOf(process_.dwProcessId)) {
                 if (ClassOf(window) != "IME") sawWindow = true;
             }
             return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
@@ -268,8 +229,8 @@ DWORD SetupRun::FinishAnswering(std::vector<Box>* boxes, DWORD timeoutMs) {
     std::vector<HWND> answered;
     PumpUntil(
         [&] {
-            for (HWND window : Windows()) {
-                if (ClassOf(window) != "#32770" || IsSetupDialog(window) ||
+            for (HWND window : VisibleWindowsOf(process_.dwProcessId)) {
+                if (ClassOf(window) != "#32770" || !IsBox(window) ||
                     std::find(answered.begin(), answered.end(), window) != answered.end()) {
                     continue;
                 }
@@ -401,7 +362,7 @@ bool WaitInstallRefused(SetupRun& run, HWND dialog, std::vector<Box>& boxes, DWO
         timeoutMs);
 }
 
-bool Install(const std::string& destination, unsigned short language) {
+bool Install(const std::string& destination, unsigned short language, std::vector<Box>* boxes) {
     SetupRun run(World().dist + "\\Setup.exe", World().dist);
     HWND dialog = run.WaitDialog(203);
     if (!dialog) return false;
@@ -413,57 +374,8 @@ bool Install(const std::string& destination, unsigned short language) {
     SetControlText(dialog, 304, destination);
     Press(dialog, 306);
     // The readme's viewer runs on its own: it has written its record before the next test.
-    return run.FinishAnswering() == 0 && Exists(destination + "\\Tavomain.exe") &&
+    return run.FinishAnswering(boxes) == 0 && Exists(destination + "\\Tavomain.exe") &&
            PumpUntil([] { return Exists(World().readmeRecord); });
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD done = 0;
-    if (!bytes.empty()) {
-        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-    }
-    CloseHandle(file);
-    bytes.resize(done);
-    return bytes;
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD done = 0;
-    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-              done == bytes.size();
-    CloseHandle(file);
-    return ok;
-}
-
-bool Exists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-void RemoveTree(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileA(path.c_str());
-        return;
-    }
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name != "." && name != "..") RemoveTree(path + "\\" + name);
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryA(path.c_str());
 }
 
 bool CopyTree(const std::string& from, const std::string& to) {
@@ -555,16 +467,4 @@ void SetBinaryValue(HKEY root, const char* key, const char* name, const std::str
     RegSetValueExA(handle, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
                    static_cast<DWORD>(bytes.size()));
     RegCloseKey(handle);
-}
-
-void DeleteKeyTree(HKEY root, const char* key) {
-    HKEY handle;
-    if (RegOpenKeyA(root, key, &handle) == ERROR_SUCCESS) {
-        char child[MAX_PATH];
-        while (RegEnumKeyA(handle, 0, child, MAX_PATH) == ERROR_SUCCESS) {
-            DeleteKeyTree(handle, child);
-        }
-        RegCloseKey(handle);
-    }
-    RegDeleteKeyA(root, key);
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// Pumps this thread's messages until `done` holds or `timeoutMs` passes.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+#include "ProductNames.h"
+#include "TestCommon.h"
 
 // Where things are in the test prefix.
 struct TestWorld {
@@ -72,7 +72,6 @@ public:
     DWORD threadId() const { return process_.dwThreadId; }
 
 private:
-    std::vector<HWND> Windows() const;
     PROCESS_INFORMATION process_{};
 };
 
@@ -105,17 +104,15 @@ void Screenshot(HWND dialog, const std::string& name);
 bool WaitInstallRefused(SetupRun& run, HWND dialog, std::vector<Box>& boxes,
                         DWORD timeoutMs = 15000);
 
-// Runs a complete installation in English (1000) or German (2000) into `destination`.
-bool Install(const std::string& destination, unsigned short language);
+// Runs a complete installation in English (1000) or German (2000) into `destination`;
+// the message boxes answered on the way go to `boxes`, when given.
+bool Install(const std::string& destination, unsigned short language,
+             std::vector<Box>* boxes = nullptr);
 
 // A question of the shell's file operation: it has a "Yes to all" button.
 bool IsShellQuestion(const Box& box);
 
-// Files, links and registry.
-std::string ReadWholeFile(const std::string& path);  // "<missing>" when absent
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
-bool Exists(const std::string& path);
-void RemoveTree(const std::string& path);
+// Files, links and registry (more in TestCommon.h).
 bool CopyTree(const std::string& from, const std::string& to);
 bool MakeLink(const std::string& link, const std::string& target);
 std::string LinkTarget(const std::string& link);  // the stored long path, or ""
@@ -123,11 +120,9 @@ bool KeyExists(HKEY root, const char* key);
 // A value's type and bytes; false when absent.
 bool ReadValue(HKEY root, const char* key, const char* name, DWORD& type, std::string& bytes);
 void SetBinaryValue(HKEY root, const char* key, const char* name, const std::string& bytes);
-void DeleteKeyTree(HKEY root, const char* key);
 
-// The registry keys of an installation.
+// The registry keys of an installation besides the settings key.
 extern const char kAppPathsKey[];
 extern const char kUninstallKey[];
-extern const char kProductKey[];
 
 bool SameText(const std::string& a, const std::string& b);  // letter case aside

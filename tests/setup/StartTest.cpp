@@ -65,7 +65,7 @@ public:
             RegCloseKey(key);
         }
     }
-    ~OldWindows() { DeleteKeyTree(HKEY_CURRENT_USER, kKey); }
+    ~OldWindows() { DeleteRegistryTree(HKEY_CURRENT_USER, kKey); }
 
 private:
     static constexpr char kKey[] = "Software\\Wine\\AppDefaults\\setup.exe";
@@ -97,8 +97,8 @@ TEST_F(SetupStart, UninstallAsksInTheInstalledLanguageWithNoAsDefault) {
     std::string program = SetupCopy("uninstaller", "TAVOUNIN.EXE");
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        DeleteKeyTree(HKEY_LOCAL_MACHINE, "Software\\Norvane");
-        if (c.stored) SetBinaryValue(HKEY_LOCAL_MACHINE, kProductKey, "global", c.global);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, "Software\\Norvane");
+        if (c.stored) SetBinaryValue(HKEY_LOCAL_MACHINE, kSettingsKey, kSettingsValue, c.global);
         SetupRun run(program, FolderOf(program));
         Box box = run.WaitBox();
         EXPECT_EQ(box.caption, "Norvane Uninstall");
@@ -111,7 +111,7 @@ TEST_F(SetupStart, UninstallAsksInTheInstalledLanguageWithNoAsDefault) {
         // No means nothing changes, not even the stored language.
         DWORD type = 0;
         std::string bytes;
-        EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kProductKey, "global", type, bytes), c.stored);
+        EXPECT_EQ(ReadValue(HKEY_LOCAL_MACHINE, kSettingsKey, kSettingsValue, type, bytes), c.stored);
         if (c.stored) {
             EXPECT_EQ(bytes, c.global);
         }

@@ -47,9 +47,9 @@ public:
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "Tavolink CLASS";
+        windowClass.lpszClassName = kMainClassName;
         RegisterClassA(&windowClass);
-        window_ = CreateWindowA("Tavolink CLASS", "Tavolink", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+        window_ = CreateWindowA(kMainClassName, "Tavolink", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     }
     ~OrganizerStandIn() { DestroyWindow(window_); }
@@ -108,7 +108,7 @@ TEST_F(SetupUninstall, RemovesWhatWasInstalledAndNothingElse) {
 
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kAppPathsKey));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSettingsKey));
     EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, "Software\\Norvane"));
     EXPECT_TRUE(Exists(w.windows + "\\TAVOUNIN.EXE"));  // it never deletes itself
 }
@@ -171,7 +171,7 @@ TEST_F(SetupUninstall, WithoutTheProgramTheEntryAndTheLinksStillGo) {
         EXPECT_EQ(Uninstall().text, kUninstalledEnglish);
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
         EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kAppPathsKey));
-        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kProductKey));
+        EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kSettingsKey));
         EXPECT_FALSE(Exists(w.desktop + "\\Tavolink.lnk"));
         EXPECT_FALSE(Exists(w.startMenu + "\\Tavolink.lnk"));
         EXPECT_FALSE(Exists(w.favorites + "\\- Tavolink -.lnk"));

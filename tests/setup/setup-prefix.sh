@@ -9,6 +9,8 @@
 # and documents to it, so links the installer makes never reach a real desktop; and
 # winemenubuilder is off, so none of them becomes a Linux menu entry either.
 set -uo pipefail
+# The Wine set-up the test command uses: screen size, Wine's fonts.
+. "$(dirname "$0")/../../scripts/wine-env.sh"
 
 what=$1
 export WINEPREFIX=$2
@@ -44,10 +46,14 @@ start)
   # A persistent server started first: wineboot and every test program then use it, start in
   # milliseconds, and leave no helper holding ctest's output pipe.
   wineserver -p >/dev/null 2>&1
-  wineboot -i >/dev/null 2>&1
+  if ! wineboot -i >/dev/null 2>&1; then
+    echo "setup-prefix: wineboot could not create the prefix" >&2
+    exit 1
+  fi
+  tavo_wine_fonts || exit 1
   # No crash dialog waiting for a click; the virtual desktop makes message boxes fast and
   # keeps exit codes.
-  cat >"$WINEPREFIX/setup-tests.reg" <<'REG'
+  cat >"$WINEPREFIX/setup-tests.reg" <<REG
 REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
@@ -57,17 +63,19 @@ REGEDIT4
 "Desktop"="SetupTests"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"SetupTests"="1024x768"
+"SetupTests"="$tavo_screen"
 REG
-  wine regedit /S "$(winepath -w "$WINEPREFIX/setup-tests.reg")" >/dev/null 2>&1
+  if ! wine regedit /S "$(winepath -w "$WINEPREFIX/setup-tests.reg")" >/dev/null 2>&1 ||
+    ! wine reg query 'HKCU\Software\Wine\Explorer\Desktops' /v SetupTests >/dev/null 2>&1; then
+    echo "setup-prefix: the registry set-up of the prefix failed" >&2
+    exit 1
+  fi
   # The holder's start opens the desktop, away from any test's output pipe.
   wine "$4" >/dev/null 2>&1 &
   echo $! >"$holder_pid"
-  for _ in $(seq 1 100); do
-    xdotool search --name "^$desktop - Wine desktop\$" >/dev/null 2>&1 && exit 0
-    sleep 0.1
-  done
-  echo "setup-prefix: the Wine desktop did not appear" >&2
+  desktop_shown() { xdotool search --name "^$desktop - Wine desktop\$" >/dev/null 2>&1; }
+  tavo_wait 30 desktop_shown && exit 0
+  echo "setup-prefix: the Wine desktop did not come up" >&2
   exit 1
   ;;
 run)

@@ -33,22 +33,27 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // ---- pixels -----------------------------------------------------------------------------
 
-// The text of a link is `colour`, and its lowest row of that colour runs under nearly all of
-// the text: the underline.
+// The text of a link is `colour`, and one of its lower rows of that colour runs under nearly
+// all of the text: the underline. Descenders may reach below it (MS Sans Serif's do).
 void ExpectUnderlinedText(const Pixels& p, COLORREF colour) {
-    int left = p.width, right = -1, bottom = -1;
+    int left = p.width, right = -1, top = -1, bottom = -1;
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
             if (p.at(x, y) != colour) continue;
             if (x < left) left = x;
             if (x > right) right = x;
+            if (top < 0) top = y;
             bottom = y;
         }
     }
     ASSERT_GE(bottom, 0) << "no text in that colour";
-    int run = 0;
-    for (int x = left; x <= right; ++x) run += p.at(x, bottom) == colour;
-    EXPECT_GE(run * 10, (right - left + 1) * 9) << "no underline";
+    int longest = 0;
+    for (int y = (top + bottom + 1) / 2; y <= bottom; ++y) {
+        int run = 0;
+        for (int x = left; x <= right; ++x) run += p.at(x, y) == colour;
+        if (run > longest) longest = run;
+    }
+    EXPECT_GE(longest * 10, (right - left + 1) * 9) << "no underline";
 }
 
 // ---- the box ----------------------------------------------------------------------------

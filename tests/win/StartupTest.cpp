@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "ProductNames.h"
 
 namespace {
 
-constexpr char kClass[] = "Tavolink CLASS";
+constexpr const char* kClass = kMainClassName;
 
 class ProgramTest : public testing::Test {
 protected:
@@ -105,36 +106,16 @@ protected:
     }
 };
 
-struct FoundBox {
-    DWORD process;
-    HWND dialog;
-};
-
-BOOL CALLBACK FindBoxOf(HWND window, LPARAM lParam) {
-    auto* found = reinterpret_cast<FoundBox*>(lParam);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[16] = "";
-    GetClassNameA(window, name, sizeof name);
-    if (owner == found->process && std::string(name) == "#32770" && IsWindowVisible(window)) {
-        found->dialog = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 TEST_F(OldSystemTest, RefusesToRunBelowVersionFour) {
     HANDLE process = Start();
-    FoundBox found{GetProcessId(process), nullptr};
-    ASSERT_TRUE(PumpUntil([&] {
-        EnumWindows(FindBoxOf, reinterpret_cast<LPARAM>(&found));
-        return found.dialog != nullptr;
-    }, 15000));
+    HWND box = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (box = FindBoxOf(GetProcessId(process))) != nullptr; },
+                          15000));
     char caption[64] = "";
-    GetWindowTextA(found.dialog, caption, sizeof caption);
+    GetWindowTextA(box, caption, sizeof caption);
     EXPECT_STREQ(caption, "Tavolink");
     std::string text;
-    for (HWND child = GetWindow(found.dialog, GW_CHILD); child;
+    for (HWND child = GetWindow(box, GW_CHILD); child;
          child = GetWindow(child, GW_HWNDNEXT)) {
         char part[256] = "";
         GetWindowTextA(child, part, sizeof part);
@@ -143,9 +124,9 @@ TEST_F(OldSystemTest, RefusesToRunBelowVersionFour) {
         if (std::string(name) == "Static" && part[0]) text = part;
     }
     EXPECT_EQ(text, "A newer version of WINDOWS is required.");
-    EXPECT_EQ(FindWindowA(kClass, "Tavolink") != nullptr && IsWindowVisible(FindWindowA(kClass, nullptr)),
-              false);
-    PostMessageA(found.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    HWND main = FindWindowA(kClass, nullptr);
+    EXPECT_FALSE(main && IsWindowVisible(main)) << "the main window was shown";
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_NE(WaitForSingleObject(process, 15000), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 

@@ -22,112 +22,14 @@
 #include "Panes.h"
 #include "StoreLoading.h"
 #include "TestSupport.h"
+#include "ProductNames.h"
 
 namespace {
 
-constexpr char kShellFolders[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr const char* kShellFolders = kShellFoldersKey;
 constexpr char kUsers[] = "Software\\Netscape\\Netscape Navigator\\Users";
 constexpr char kBookmarkList[] = "Software\\Netscape\\Netscape Navigator\\Bookmark List";
 constexpr char kTestKey[] = "Software\\Norvane\\TavolinkTest";
-
-// Sets registry values for one test and puts everything back afterwards: old values are
-// restored, values and keys that were not there are deleted again.
-class RegistryScope {
-public:
-    RegistryScope() = default;
-    RegistryScope(const RegistryScope&) = delete;
-    RegistryScope& operator=(const RegistryScope&) = delete;
-    ~RegistryScope() {
-        for (auto undo = undos_.rbegin(); undo != undos_.rend(); ++undo) {
-            if (undo->wholeKey) {
-                RegDeleteKeyA(undo->root, undo->key.c_str());
-                continue;
-            }
-            HKEY key = nullptr;
-            if (RegOpenKeyExA(undo->root, undo->key.c_str(), 0, KEY_SET_VALUE, &key) !=
-                ERROR_SUCCESS) {
-                continue;
-            }
-            if (undo->hadValue) {
-                RegSetValueExA(key, undo->name.c_str(), 0, undo->type,
-                               reinterpret_cast<const BYTE*>(undo->bytes.data()),
-                               static_cast<DWORD>(undo->bytes.size()));
-            } else {
-                RegDeleteValueA(key, undo->name.c_str());
-            }
-            RegCloseKey(key);
-        }
-    }
-
-    void SetString(HKEY root, const std::string& keyName, const char* name,
-                   const std::string& value) {
-        SetBytes(root, keyName, name, REG_SZ, std::string(value.c_str(), value.size() + 1));
-    }
-
-    void SetBytes(HKEY root, const std::string& keyName, const char* name, DWORD type,
-                  const std::string& bytes) {
-        // Create the key one level at a time, noting each level that was not there.
-        std::size_t at = 0;
-        for (;;) {
-            at = keyName.find('\\', at + 1);
-            std::string part = keyName.substr(0, at);
-            HKEY key = nullptr;
-            if (RegOpenKeyExA(root, part.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
-                RegCloseKey(key);
-            } else {
-                ASSERT_EQ(RegCreateKeyExA(root, part.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                          nullptr, &key, nullptr),
-                          ERROR_SUCCESS)
-                    << part;
-                RegCloseKey(key);
-                undos_.push_back({root, part, "", true, false, 0, ""});
-            }
-            if (at == std::string::npos) break;
-        }
-        HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExA(root, keyName.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-        Remember(root, keyName, name, key);
-        EXPECT_EQ(RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
-                                 static_cast<DWORD>(bytes.size())),
-                  ERROR_SUCCESS);
-        RegCloseKey(key);
-    }
-
-    // Makes sure the value is absent for the test.
-    void Remove(HKEY root, const std::string& keyName, const char* name) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(root, keyName.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) return;
-        Remember(root, keyName, name, key);
-        RegDeleteValueA(key, name);
-        RegCloseKey(key);
-    }
-
-private:
-    struct Undo {
-        HKEY root;
-        std::string key;
-        std::string name;
-        bool wholeKey;
-        bool hadValue;
-        DWORD type;
-        std::string bytes;
-    };
-
-    void Remember(HKEY root, const std::string& keyName, const char* name, HKEY key) {
-        Undo undo{root, keyName, name, false, false, 0, ""};
-        DWORD size = 0;
-        if (RegQueryValueExA(key, name, nullptr, &undo.type, nullptr, &size) == ERROR_SUCCESS) {
-            undo.bytes.resize(size);
-            RegQueryValueExA(key, name, nullptr, &undo.type,
-                             reinterpret_cast<BYTE*>(undo.bytes.data()), &size);
-            undo.hadValue = true;
-        }
-        undos_.push_back(undo);
-    }
-
-    std::vector<Undo> undos_;
-};
 
 // A tree window whose tree passes the loaders' batches on as the pane window does, with
 // its BookmarkPane attached; counts the batches.

@@ -1,24 +1,11 @@
 // Entry of the Windows test program: a crash ends the process at once with the test's
 // name instead of starting a debugger that would wait for a click.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
-static LONG WINAPI ReportCrash(EXCEPTION_POINTERS* info) {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::fprintf(stderr, "CRASH: exception 0x%08lx in %s.%s\n",
-                 static_cast<unsigned long>(info->ExceptionRecord->ExceptionCode),
-                 test ? test->test_suite_name() : "?", test ? test->name() : "?");
-    std::fflush(stderr);
-    TerminateProcess(GetCurrentProcess(), 3);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
+#include "TestCommon.h"
 
 int main(int argc, char** argv) {
-    SetUnhandledExceptionFilter(ReportCrash);
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    InstallCrashReport();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -3,25 +3,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "AppState.h"
 #include "MainWindow.h"
 #include "MemTree.h"
 #include "Nodes.h"
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        if (done()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
+#include "ProductNames.h"
 
 namespace {
 thread_local MessageBoxCatcher* activeCatcher = nullptr;
@@ -34,11 +22,6 @@ std::string WindowText(HWND window) {
     return text;
 }
 
-std::string ClassOf(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 }  // namespace
 
 MessageBoxCatcher::MessageBoxCatcher(int answer)
@@ -84,33 +67,21 @@ LRESULT CALLBACK MessageBoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam)
 
 ScratchFolder::ScratchFolder() {
     char base[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, base);
+    DWORD length = GetTempPathA(MAX_PATH, base);
+    if (length == 0 || length >= MAX_PATH) {
+        throw std::runtime_error("ScratchFolder: no temporary folder");
+    }
     static int counter = 0;
-    for (;;) {
+    // A name left by an earlier run is passed over; anything else ends the attempts.
+    DWORD error = ERROR_ALREADY_EXISTS;
+    for (int attempt = 0; attempt < 100 && error == ERROR_ALREADY_EXISTS; ++attempt) {
         path_ = std::string(base) + "tavotest-" + std::to_string(GetCurrentProcessId()) + "-" +
                 std::to_string(++counter);
-        if (CreateDirectoryA(path_.c_str(), nullptr)) break;
+        if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+        error = GetLastError();
     }
-}
-
-static void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = path + "\\" + name;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(full);
-            } else {
-                DeleteFileA(full.c_str());
-            }
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryA(path.c_str());
+    throw std::runtime_error("ScratchFolder: cannot create " + path_ + " (error " +
+                             std::to_string(error) + ")");
 }
 
 ScratchFolder::~ScratchFolder() { RemoveTree(path_); }
@@ -142,29 +113,6 @@ TreeWindow::TreeWindow() {
 
 TreeWindow::~TreeWindow() { DestroyWindow(frame_); }
 
-std::string ReadWholeFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<missing>";
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD done = 0;
-    if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr);
-    CloseHandle(file);
-    bytes.resize(done);
-    return bytes;
-}
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD done = 0;
-    bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-              done == bytes.size();
-    CloseHandle(file);
-    return ok;
-}
-
 static void DumpLevel(HWND tree, HTREEITEM item, int depth, std::string& out) {
     for (; item; item = TreeView_GetNextSibling(tree, item)) {
         out += std::to_string(depth) + "\t" + std::to_string(GetNodeKind(tree, item)) + "\t";
@@ -193,51 +141,8 @@ void UseTestResources(unsigned short languageBase) {
     app.languageBase = languageBase;
 }
 
-RegistryValue::RegistryValue(HKEY root, const char* key, const char* name, const std::string& value)
-    : root_(root), key_(key), name_(name) {
-    HKEY handle;
-    if (RegCreateKeyA(root_, key_.c_str(), &handle) != ERROR_SUCCESS) return;
-    char old[4096];
-    DWORD size = sizeof old;
-    DWORD type = 0;
-    if (RegQueryValueExA(handle, name_.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(old),
-                         &size) == ERROR_SUCCESS &&
-        type == REG_SZ) {
-        hadOld_ = true;
-        old_.assign(old, strnlen(old, size));
-    }
-    RegSetValueExA(handle, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>(value.size() + 1));
-    RegCloseKey(handle);
-}
-
-RegistryValue::~RegistryValue() {
-    HKEY handle;
-    if (RegOpenKeyA(root_, key_.c_str(), &handle) != ERROR_SUCCESS) return;
-    if (hadOld_) {
-        RegSetValueExA(handle, name_.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(old_.c_str()),
-                       static_cast<DWORD>(old_.size() + 1));
-    } else {
-        RegDeleteValueA(handle, name_.c_str());
-    }
-    RegCloseKey(handle);
-}
-
-void DeleteRegistryTree(HKEY root, const char* key) {
-    HKEY handle;
-    if (RegOpenKeyA(root, key, &handle) == ERROR_SUCCESS) {
-        char child[MAX_PATH];
-        while (RegEnumKeyA(handle, 0, child, MAX_PATH) == ERROR_SUCCESS) {
-            DeleteRegistryTree(handle, child);
-        }
-        RegCloseKey(handle);
-    }
-    RegDeleteKeyA(root, key);
-}
-
 namespace {
-constexpr char kShellFolders[] =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr const char* kShellFolders = kShellFoldersKey;
 constexpr char kBookmarkList[] = "Software\\Netscape\\Netscape Navigator\\Bookmark List";
 
 std::string PrepareStores(const ScratchFolder& folder,
@@ -262,10 +167,24 @@ OrganizerWindow::OrganizerWindow(const std::vector<std::pair<std::string, std::s
     RegisterMainClass(instance);  // fails harmlessly when an earlier test registered it
     CreateMainWindow(instance);
     if (app.mainWindow) MoveWindow(app.mainWindow, 20, 20, 800, 600, TRUE);
-    WaitUntilLoaded();
+    if (WaitUntilLoaded()) return;
+    // A test on a half-loaded window would fail later and say something else.
+    std::string state = "a store root missing";
+    if (!app.mainWindow) {
+        state = "no main window";
+    } else if (IsBusy()) {
+        state = "a load still running";
+    } else if (!app.leftTree || !app.rightTree) {
+        state = "a pane missing";
+    }
+    Close();
+    throw std::runtime_error("OrganizerWindow: the stores did not finish loading within 15 s (" +
+                             state + ")");
 }
 
-OrganizerWindow::~OrganizerWindow() {
+OrganizerWindow::~OrganizerWindow() { Close(); }
+
+void OrganizerWindow::Close() {
     if (app.mainWindow && IsWindow(app.mainWindow)) DestroyWindow(app.mainWindow);
     // Let the loaders notice the trees are gone, and drop the quit message.
     PumpUntil([] { return !IsBusy(); }, 5000);

@@ -1,5 +1,6 @@
-// Helpers for the Windows tests: waiting by pumping messages, catching message boxes,
-// scratch folders, and a window with a real tree-view control.
+// Helpers for the organizer's Windows tests: catching message boxes, scratch folders, a
+// window with a real tree-view control, and the organizer's main window on test stores.
+// What the setup tests share with them (waiting, files, registry) is in TestCommon.h.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -8,8 +9,7 @@
 #include <string>
 #include <vector>
 
-// Pumps this thread's messages until `done` holds or `timeoutMs` passes.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
+#include "TestCommon.h"
 
 // Catches every message box this thread shows while it lives, records it and answers it
 // by pressing `answer` (IDOK, IDYES, ...).
@@ -35,7 +35,8 @@ private:
     HWND lastBox_ = nullptr;  // a box can be activated more than once; it counts once
 };
 
-// A fresh, empty folder for the test, removed with everything in it afterwards.
+// A fresh, empty folder for the test, removed with everything in it afterwards. When none
+// can be made, the test stops with an exception that says so.
 class ScratchFolder {
 public:
     ScratchFolder();
@@ -66,9 +67,6 @@ private:
     HWND tree_;
 };
 
-std::string ReadWholeFile(const std::string& path);
-bool WriteWholeFile(const std::string& path, const std::string& bytes);
-
 // One line per node as MemTree::Dump writes it, read from the tree-view control.
 std::string DumpTree(HWND tree);
 
@@ -78,26 +76,10 @@ std::string ProgramFolder();
 // Points the organizer's text lookups at this test program's own resources.
 void UseTestResources(unsigned short languageBase = 1000);
 
-// Sets a registry string value for the test's lifetime and restores what was there before.
-class RegistryValue {
-public:
-    RegistryValue(HKEY root, const char* key, const char* name, const std::string& value);
-    ~RegistryValue();
-    RegistryValue(const RegistryValue&) = delete;
-    RegistryValue& operator=(const RegistryValue&) = delete;
-
-private:
-    HKEY root_;
-    std::string key_, name_, old_;
-    bool hadOld_ = false;
-};
-
-// Removes a registry key for the test's lifetime (it is not restored: tests own these keys).
-void DeleteRegistryTree(HKEY root, const char* key);
-
 // The organizer's main window, created in this process on stores the test lays out: a
 // Favorites folder and a Navigator file in a scratch folder, found through the registry
-// as the organizer finds them. Waits until both stores are loaded.
+// as the organizer finds them. Waits until both stores are loaded; when they do not load
+// in time, the window is closed again and the test stops with an exception that says so.
 class OrganizerWindow {
 public:
     // `favorites`: file name -> URL for shortcut files; `navigator`: the bookmark file.
@@ -114,6 +96,8 @@ public:
     bool WaitUntilLoaded(DWORD timeoutMs = 15000) const;
 
 private:
+    void Close();
+
     ScratchFolder folder_;
     RegistryValue favoritesValue_;
     RegistryValue navigatorValue_;
