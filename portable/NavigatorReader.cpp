@@ -117,6 +117,22 @@ bool StartsWith(const char* at, const char* tag, std::size_t n) {
     return CompareTextsN(at, tag, n) == 0;
 }
 
+// Hands each text the scanner cut out on as characters. The scanner's rules see only ASCII
+// bytes (tags, quotes, '<', '>'), so cutting first and converting afterwards gives the same
+// pieces in every encoding the program reads.
+class DecodingSink final : public NodeSink {
+public:
+    DecodingSink(const NavigatorEncoding& encoding, NodeSink& sink)
+        : decoder_(encoding), sink_(sink) {}
+    NodeRef Insert(NodeRef parent, std::string_view text, int kind) override {
+        return sink_.Insert(parent, decoder_.Decode(text), kind);
+    }
+
+private:
+    NavigatorTextDecoder decoder_;
+    NodeSink& sink_;
+};
+
 }  // namespace
 
 std::vector<char> MakeNavigatorBuffer(std::string_view fileBytes) {
@@ -156,6 +172,13 @@ void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeS
         if (!lt) return;  // the end mark
         pos = static_cast<std::size_t>(static_cast<const char*>(lt) - text);
         const char* at = text + pos;
+        // The four openings differ in their second byte, so only one can match: the others
+        // are not compared, and tags such as "<P>" or "<HR>" not at all.
+        const char second = static_cast<char>(at[1] | 0x20);
+        if (second != '/' && second != 'd' && second != 'h' && second != 'a') {
+            ++pos;
+            continue;
+        }
 
         if (StartsWith(at, "</DL>", 5)) {
             // The outermost level's "</DL>" ends the reading; the rest of the file is ignored.
@@ -233,13 +256,21 @@ void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeS
     }
 }
 
-void ReadNavigatorBuffer(std::vector<char>& buffer, NodeSink& sink) {
+NavigatorEncoding ReadNavigatorBuffer(std::vector<char>& buffer, NodeSink& sink,
+                                      int legacyCodePage) {
+    const std::size_t length = buffer.size() < 2 ? 0 : buffer.size() - 2;
+    const NavigatorEncoding encoding =
+        DecideNavigatorEncoding(std::string_view(buffer.data(), length), legacyCodePage);
     NodeRef root = sink.Insert(kNoNode, kNavigatorRootText, StoreRoot);
-    if (root == kNoNode || buffer.size() < 2) return;
-    ReadNavigatorList(root, buffer.data(), buffer.size() - 2, sink);
+    if (root == kNoNode || buffer.size() < 2) return encoding;
+    const std::size_t skip = encoding.byteOrderMark ? 3 : 0;
+    DecodingSink decoding(encoding, sink);
+    ReadNavigatorList(root, buffer.data() + skip, length - skip, decoding);
+    return encoding;
 }
 
-void ReadNavigatorFile(std::string_view fileBytes, NodeSink& sink) {
+NavigatorEncoding ReadNavigatorFile(std::string_view fileBytes, NodeSink& sink,
+                                    int legacyCodePage) {
     std::vector<char> buffer = MakeNavigatorBuffer(fileBytes);
-    ReadNavigatorBuffer(buffer, sink);
+    return ReadNavigatorBuffer(buffer, sink, legacyCodePage);
 }

@@ -82,19 +82,6 @@ private:
     bool failed_ = false;
 };
 
-// An address goes between double quotes, so a quote inside it would end it on reading;
-// it is written as %22, which every browser reads as the same address.
-void PutAddress(ChunkOut& out, std::string_view address) {
-    std::size_t from = 0;
-    for (std::size_t quote = address.find('"'); quote != std::string_view::npos;
-         quote = address.find('"', from)) {
-        out.Put(address.substr(from, quote - from));
-        out.Put("%22");
-        from = quote + 1;
-    }
-    out.Put(address.substr(from));
-}
-
 // One level being written: the node at hand and the level's depth.
 struct Level {
     NodeRef item;
@@ -105,10 +92,12 @@ struct Level {
 
 unsigned long CurrentSaveTime() { return static_cast<unsigned long>(std::time(nullptr)); }
 
-bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot, const ByteOut& out,
+bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot,
+                        const NavigatorEncoding& encoding, const ByteOut& out,
                         const SaveClock& clock) {
     ChunkOut file(out);
-    file.Put(kNavigatorHeader);
+    file.Put(NavigatorHeader(encoding));
+    NavigatorTextEncoder encoder(encoding);
     auto saveTime = [&clock] { return clock ? clock() : CurrentSaveTime(); };
 
     // A folder, the store root and a bookmark with a child push a level for their children
@@ -132,7 +121,7 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot, const ByteOut
                     file.Put("<DT><H3 ADD_DATE=\"");
                     file.Number(saveTime());
                     file.Put("\">");
-                    file.Put(text);
+                    file.Put(encoder.Title(text));
                     file.Put("</H3>\n");
                 }
                 file.Blanks(depth * kBlanksPerDepth);
@@ -155,7 +144,7 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot, const ByteOut
                 }
             } else if (kind == Address) {
                 tree.Text(item, text);
-                PutAddress(file, text);
+                file.Put(encoder.Address(text));
                 levelEnds = true;
             }
         }
@@ -175,7 +164,7 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot, const ByteOut
                 file.Put("\" ADD_DATE=\"");
                 file.Number(saveTime());
                 file.Put("\" LAST_VISIT=\"0\" LAST_MODIFIED=\"0\">");
-                file.Put(text);
+                file.Put(encoder.Title(text));
                 file.Put("</A>\n");
             } else {
                 file.Blanks(owner.depth * kBlanksPerDepth);

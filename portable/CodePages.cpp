@@ -1,0 +1,162 @@
+// UTF-8 checking, decoding and encoding, and lookups in the generated code-page tables.
+#include "CodePages.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The offset of the first byte above 0x7F in p[from, n), or n. Bytes are tested a block at
+// a time: files and texts are mostly ASCII.
+std::size_t FindHighByte(const unsigned char* p, std::size_t from, std::size_t n) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const auto load = [p](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    };
+    for (; i + 16 <= n; i += 16) {
+        const int mask = _mm_movemask_epi8(load(i));
+        if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#else
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        if ((word & kHighBits) != 0) break;
+    }
+#endif
+    while (i < n && p[i] < 0x80) ++i;
+    return i;
+}
+
+}  // namespace
+
+const CodePageTable* FindCodePageTable(int codePage) {
+    for (std::size_t i = 0; i < kCodePageTableCount; ++i) {
+        if (kCodePageTables[i].codePage == codePage) return &kCodePageTables[i];
+    }
+    return nullptr;
+}
+
+std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& character) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    const unsigned char lead = p[at];
+    if (lead < 0xC2 || lead > 0xF4) return 0;  // a continuation, an overlong lead, or too big
+    if (lead < 0xE0) {
+        if (at + 1 >= n || !IsContinuation(p[at + 1])) return 0;
+        character = (char32_t{lead} & 0x1F) << 6 | (p[at + 1] & 0x3F);
+        return 2;
+    }
+    if (lead < 0xF0) {
+        if (at + 2 >= n) return 0;
+        const unsigned char second = p[at + 1];
+        // E0 needs A0..BF (shorter forms are overlong); ED needs 80..9F (above are surrogates).
+        const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        if (second < low || second > high || !IsContinuation(p[at + 2])) return 0;
+        character = (char32_t{lead} & 0x0F) << 12 | char32_t{second & 0x3Fu} << 6 |
+                    (p[at + 2] & 0x3F);
+        return 3;
+    }
+    if (at + 3 >= n) return 0;
+    const unsigned char second = p[at + 1];
+    // F0 needs 90..BF (overlong below); F4 needs 80..8F (above U+10FFFF beyond).
+    const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high || !IsContinuation(p[at + 2]) ||
+        !IsContinuation(p[at + 3])) {
+        return 0;
+    }
+    character = (char32_t{lead} & 0x07) << 18 | char32_t{second & 0x3Fu} << 12 |
+                char32_t{p[at + 2] & 0x3Fu} << 6 | (p[at + 3] & 0x3F);
+    return 4;
+}
+
+// The length of the well-formed sequence at p[at] (a byte above 0x7F), or 0.
+inline std::size_t SequenceLength(std::string_view text, std::size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (p[at] >= 0xC2 && p[at] < 0xE0 && at + 1 < text.size() && IsContinuation(p[at + 1])) {
+        return 2;  // two-byte characters (Latin, Greek, Cyrillic) the quick way
+    }
+    char32_t ignored;
+    return DecodeUtf8(text, at, ignored);
+}
+
+bool IsValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the mask of their top bits leads from one sequence to the
+    // next, and an all-ASCII block (the common case) costs one test.
+    while (i + 16 <= n) {
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
+        std::size_t next = i + 16;
+        while (mask != 0) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            const std::size_t length = SequenceLength(text, at);
+            if (length == 0) return false;
+            next = at + length;
+            if (next >= i + 16) break;
+            mask &= ~0u << (next - i);  // its continuation bytes are done with
+        }
+        i = next > i + 16 ? next : i + 16;
+    }
+#endif
+    for (i = FindHighByte(p, i, n); i < n; i = FindHighByte(p, i, n)) {
+        const std::size_t length = SequenceLength(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    char bytes[4];
+    std::size_t n;
+    if (c < 0x80) {
+        bytes[0] = static_cast<char>(c);
+        n = 1;
+    } else if (c < 0x800) {
+        bytes[0] = static_cast<char>(0xC0 | c >> 6);
+        bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
+        n = 2;
+    } else if (c < 0x10000) {
+        bytes[0] = static_cast<char>(0xE0 | c >> 12);
+        bytes[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
+        n = 3;
+    } else {
+        bytes[0] = static_cast<char>(0xF0 | c >> 18);
+        bytes[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        bytes[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
+        n = 4;
+    }
+    out.append(bytes, n);
+}
+
+unsigned char ByteOfCharacter(const CodePageTable& table, char32_t character) {
+    const CodePagePair* begin = table.bytes;
+    const CodePagePair* end = table.bytes + 128;
+    const CodePagePair* at = std::lower_bound(
+        begin, end, character,
+        [](const CodePagePair& pair, char32_t c) { return pair.character < c; });
+    return at != end && at->character == character ? at->byte : 0;
+}
+
+bool HasHighByte(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    return FindHighByte(p, 0, text.size()) != text.size();
+}

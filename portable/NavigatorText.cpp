@@ -1,0 +1,312 @@
+// The bookmark file's encoding decided once per reading, and the two directions between the
+// file's texts and characters.
+#include "NavigatorText.h"
+
+#include <cstring>
+
+#include "ByteScan.h"
+#include "CharacterReferences.h"
+
+namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+// Browsers look for the META charset only near the start of a file; so do we.
+constexpr std::size_t kMetaWindow = 4096;
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c; }
+
+bool IsAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether `text` begins with `lower` (given in lower case), ignoring case.
+bool StartsWithIgnoringCase(std::string_view text, std::string_view lower) {
+    if (text.size() < lower.size()) return false;
+    for (std::size_t i = 0; i < lower.size(); ++i) {
+        if (Lower(text[i]) != lower[i]) return false;
+    }
+    return true;
+}
+
+std::size_t FindIgnoringCase(std::string_view text, std::string_view lower, std::size_t from) {
+    for (std::size_t i = from; i + lower.size() <= text.size(); ++i) {
+        if (StartsWithIgnoringCase(text.substr(i), lower)) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+// The value of the first "charset=" inside the first META tag that has one, within the
+// first 4 KiB of `file`: quoted or not, up to a quote, blank, ';', '/' or '>'.
+std::string_view MetaCharset(std::string_view file) {
+    const std::string_view window = file.substr(0, kMetaWindow);
+    for (std::size_t lt = window.find('<'); lt != std::string_view::npos;
+         lt = window.find('<', lt + 1)) {
+        const std::size_t name = lt + 1;
+        if (!StartsWithIgnoringCase(window.substr(name), "meta")) continue;
+        if (name + 4 < window.size() && IsAsciiAlnum(window[name + 4])) continue;  // <METAX
+        const std::size_t gt = window.find('>', name);
+        const std::string_view tag =
+            window.substr(name + 4, gt == std::string_view::npos ? std::string_view::npos
+                                                                 : gt - name - 4);
+        for (std::size_t at = FindIgnoringCase(tag, "charset", 0); at != std::string_view::npos;
+             at = FindIgnoringCase(tag, "charset", at + 7)) {
+            std::size_t i = at + 7;
+            while (i < tag.size() && IsBlank(tag[i])) ++i;
+            if (i >= tag.size() || tag[i] != '=') continue;
+            ++i;
+            while (i < tag.size() && IsBlank(tag[i])) ++i;
+            if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) ++i;
+            const std::size_t start = i;
+            while (i < tag.size() && !IsBlank(tag[i]) && tag[i] != '"' && tag[i] != '\'' &&
+                   tag[i] != ';' && tag[i] != '/' && tag[i] != '>') {
+                ++i;
+            }
+            if (i > start) return tag.substr(start, i - start);
+        }
+        if (gt == std::string_view::npos) break;
+    }
+    return {};
+}
+
+// A charset name is kept for writing back only when it is short and plain, so that it can
+// never break the header line it goes into.
+bool IsKeepableCharset(std::string_view name) {
+    if (name.empty() || name.size() >= sizeof(NavigatorEncoding::metaCharset)) return false;
+    for (char c : name) {
+        if (!IsAsciiAlnum(c) && c != '-' && c != '_' && c != '.' && c != ':') return false;
+    }
+    return true;
+}
+
+struct CharsetName {
+    const char* name;  // lower case
+    int codePage;
+};
+
+constexpr CharsetName kCharsets[] = {
+    {"utf-8", kUtf8CodePage},   {"utf8", kUtf8CodePage},      {"windows-874", 874},
+    {"windows-1250", 1250},     {"windows-1251", 1251},       {"windows-1252", 1252},
+    {"windows-1253", 1253},     {"windows-1254", 1254},       {"windows-1255", 1255},
+    {"windows-1256", 1256},     {"windows-1257", 1257},       {"windows-1258", 1258},
+    {"iso-8859-1", 1252},       {"latin1", 1252},             {"us-ascii", 1252},
+    {"iso-8859-2", 28592},      {"iso-8859-15", 28605},
+};
+
+// A legacy code page that a META tag names: the next reading takes it from there, whatever
+// the bytes look like.
+bool DeclaresLegacyCodePage(const NavigatorEncoding& encoding) {
+    const int declared = CodePageOfCharset(encoding.metaCharset);
+    return !encoding.byteOrderMark && declared != 0 && declared != kUtf8CodePage;
+}
+
+// The code page's table, or null for UTF-8 (also for 0 and any code page without a table).
+const CodePageTable* TableOf(const NavigatorEncoding& encoding) {
+    return FindCodePageTable(encoding.codePage);
+}
+
+// What may need changing on the way to the file: in a title & < > " ' and U+001A, in an
+// address " < > U+001A and sometimes &, and in both every byte above 0x7F (to check or to
+// convert). On the way in: '&' and, in a legacy file, every byte above 0x7F.
+const ByteSet kTitleBytes("&<>\"'\x1A", true);
+const ByteSet kAddressBytes("&<>\"\x1A", true);
+const ByteSet kReadLegacyBytes("&", true);
+
+void AppendDecimalReference(std::string& out, char32_t character) {
+    char digits[12];
+    char* p = digits + sizeof digits;
+    *--p = ';';
+    do {
+        *--p = static_cast<char>('0' + character % 10);
+        character /= 10;
+    } while (character != 0);
+    *--p = '#';
+    *--p = '&';
+    out.append(p, static_cast<std::size_t>(digits + sizeof digits - p));
+}
+
+}  // namespace
+
+int CodePageOfCharset(std::string_view name) {
+    for (const CharsetName& known : kCharsets) {
+        if (name.size() == std::strlen(known.name) && StartsWithIgnoringCase(name, known.name)) {
+            return known.codePage;
+        }
+    }
+    return 0;
+}
+
+NavigatorEncoding DecideNavigatorEncoding(std::string_view file, int legacyCodePage) {
+    NavigatorEncoding encoding{};
+    if (file.substr(0, 3) == kByteOrderMark) {
+        encoding.byteOrderMark = true;
+        file.remove_prefix(3);
+    }
+    const std::string_view charset = MetaCharset(file);
+    if (IsKeepableCharset(charset)) {
+        std::memcpy(encoding.metaCharset, charset.data(), charset.size());
+        encoding.metaCharset[charset.size()] = '\0';
+    }
+    if (DeclaresLegacyCodePage(encoding)) {
+        encoding.codePage = CodePageOfCharset(encoding.metaCharset);
+        return encoding;
+    }
+    // A legacy code page the program has no table for (a double-byte one, say) is read as
+    // 1252: its characters come out wrong, but every byte still maps to a character of its
+    // own and back, so a save writes the same bytes.
+    const int legacy =
+        FindCodePageTable(legacyCodePage) ? legacyCodePage : kDefaultLegacyCodePage;
+    encoding.codePage = IsValidUtf8(file) ? kUtf8CodePage : legacy;
+    return encoding;
+}
+
+std::string DescribeNavigatorEncoding(const NavigatorEncoding& encoding) {
+    std::string text;
+    const CodePageTable* table = TableOf(encoding);
+    if (!table) {
+        text = "UTF-8";
+    } else if (table->codePage == 28592) {
+        text = "ISO-8859-2";
+    } else if (table->codePage == 28605) {
+        text = "ISO-8859-15";
+    } else {
+        text = "windows-" + std::to_string(table->codePage);
+    }
+    if (encoding.byteOrderMark) text += " with byte-order mark";
+    if (encoding.metaCharset[0]) text += std::string(", META charset=") + encoding.metaCharset;
+    return text;
+}
+
+std::string NavigatorHeader(const NavigatorEncoding& encoding) {
+    std::string header;
+    if (encoding.byteOrderMark) header += kByteOrderMark;
+    header += "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
+    std::string_view charset = encoding.metaCharset;
+    if (!TableOf(encoding) && CodePageOfCharset(charset) != kUtf8CodePage) charset = "UTF-8";
+    if (!charset.empty()) {
+        header += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=";
+        header += charset;
+        header += "\">\n";
+    }
+    header += "<TITLE> Bookmarks</TITLE>\n<H1> Bookmarks</H1>\n";
+    return header;
+}
+
+NavigatorTextDecoder::NavigatorTextDecoder(const NavigatorEncoding& encoding)
+    : table_(TableOf(encoding)) {}
+
+std::string_view NavigatorTextDecoder::Decode(std::string_view raw) {
+    if (!table_) {
+        if (FindEitherByte(raw.data(), raw.size(), '&', '&') == raw.size()) return raw;
+        text_.clear();
+        AppendDecodingReferences(raw, text_);
+        return text_;
+    }
+    std::size_t i = kReadLegacyBytes.Find(raw);
+    if (i == raw.size()) return raw;
+    // References are ASCII, so they are decoded in the same pass: a byte above 0x7F can
+    // never be part of one.
+    text_.clear();
+    std::size_t from = 0;
+    while (i < raw.size()) {
+        text_.append(raw.data() + from, i - from);
+        const auto c = static_cast<unsigned char>(raw[i]);
+        if (c >= 0x80) {
+            AppendUtf8(text_, CharacterOfByte(*table_, c));
+            ++i;
+        } else {
+            const std::size_t length = DecodeReferenceAt(raw, i, text_);
+            if (length == 0) text_ += '&';
+            i += length == 0 ? 1 : length;
+        }
+        from = i;
+        i = kReadLegacyBytes.Find(raw, i);
+    }
+    text_.append(raw.data() + from, raw.size() - from);
+    return text_;
+}
+
+NavigatorTextEncoder::NavigatorTextEncoder(const NavigatorEncoding& encoding)
+    : table_(TableOf(encoding)), guardLegacy_(table_ && !DeclaresLegacyCodePage(encoding)) {}
+
+std::string_view NavigatorTextEncoder::Encode(std::string_view text, bool address) {
+    const ByteSet& bytes = address ? kAddressBytes : kTitleBytes;
+    // Passes over what stays as it is: in an address an '&' that starts no reference, in a
+    // UTF-8 file a well-formed sequence.
+    bool unchanged = true;
+    for (std::size_t i = bytes.Find(text); i < text.size(); i = bytes.Find(text, i)) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        char32_t ignored;
+        std::size_t length = 0;
+        if (c == '&' && address) {
+            length = ReferenceStartsAt(text, i) ? 0 : 1;
+        } else if (c >= 0x80 && !table_) {
+            length = DecodeUtf8(text, i, ignored);
+        }
+        if (length == 0) {
+            unchanged = false;
+            break;
+        }
+        i += length;
+    }
+    if (unchanged) return text;
+    Convert(text, address, false);
+    // Without a META line that names the code page, the next reading calls the file UTF-8
+    // when all of it is valid UTF-8: a legacy text that happens to look like UTF-8 ("Ã©" in
+    // 1252 is the UTF-8 of "é") would then change its characters. Writing the bytes that
+    // start UTF-8 sequences as references leaves only bytes no UTF-8 text can hold.
+    if (guardLegacy_ && HasHighByte(text_) && IsValidUtf8(text_)) Convert(text, address, true);
+    return text_;
+}
+
+void NavigatorTextEncoder::Convert(std::string_view text, bool address,
+                                   bool leadBytesAsReferences) {
+    const ByteSet& bytes = address ? kAddressBytes : kTitleBytes;
+    text_.clear();
+    std::size_t from = 0;  // start of the bytes not yet copied
+    for (std::size_t i = bytes.Find(text); i < text.size(); i = bytes.Find(text, from)) {
+        text_.append(text.data() + from, i - from);
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            const char* replacement = "";
+            switch (c) {
+                case '&':
+                    replacement = !address || ReferenceStartsAt(text, i) ? "&amp;" : "&";
+                    break;
+                case '<': replacement = address ? "%3C" : "&lt;"; break;
+                case '>': replacement = address ? "%3E" : "&gt;"; break;
+                case '"': replacement = address ? "%22" : "&quot;"; break;
+                case '\'': replacement = "&#39;"; break;
+                case 0x1A: replacement = address ? "%1A" : "&#26;"; break;
+                default: break;
+            }
+            text_ += replacement;
+            from = i + 1;
+            continue;
+        }
+        char32_t character = 0;
+        std::size_t length = DecodeUtf8(text, i, character);
+        const bool malformed = length == 0;
+        if (malformed) {
+            character = 0xFFFD;  // a byte that is no character: say so rather than guess
+            length = 1;
+        }
+        if (!table_) {
+            if (malformed) {
+                AppendUtf8(text_, character);
+            } else {
+                text_.append(text.data() + i, length);
+            }
+        } else {
+            const unsigned char byte = ByteOfCharacter(*table_, character);
+            if (byte && !(leadBytesAsReferences && byte >= 0xC2 && byte <= 0xF4)) {
+                text_ += static_cast<char>(byte);
+            } else {
+                AppendDecimalReference(text_, character);
+            }
+        }
+        from = i + length;
+    }
+    text_.append(text.data() + from, text.size() - from);
+}
