@@ -89,9 +89,14 @@ def main():
     longest = max(len(name) for name, _ in names)
     if longest > 40:
         raise SystemExit('texttables: a reference name of %d characters' % longest)
+    # The decoders write a reference's text in place of the reference: never more than 8
+    # bytes, and never more than twice the reference's own length ('&', name, ';').
+    if any(len(value) > 8 or len(value) > 2 * (len(name) + 2) for name, value in names):
+        raise SystemExit('texttables: a reference whose text is too long')
     out.append('\n// Sorted by name, byte by byte.\nconst NamedReference kNamedReferences[] = {\n')
     for name, value in names:
-        out.append('    {"%s", %d, %s},\n' % (name.decode('ascii'), len(name), c_string(value)))
+        out.append('    {"%s", %d, %s, %d},\n'
+                   % (name.decode('ascii'), len(name), c_string(value), len(value)))
     out.append('};\nconst std::size_t kNamedReferenceCount = %d;\n' % len(names))
     out.append('const std::size_t kLongestReferenceName = %d;\n' % longest)
 

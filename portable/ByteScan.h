@@ -1,6 +1,6 @@
 // Finding the next byte of a small set (a few ASCII bytes, and optionally every byte above
-// 0x7F) in a text: the test every title and address goes through on reading and writing, so
-// that a text with nothing to change passes untouched at close to memchr's speed.
+// 0x7F) in a text: the test every title and address goes through on writing, so that a text
+// with nothing to change passes untouched at close to memchr's speed.
 #pragma once
 #include <cstddef>
 #include <string_view>
@@ -8,22 +8,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-
-// The offset of the first `a` or `b` in p[0, n), or n.
-inline std::size_t FindEitherByte(const char* p, std::size_t n, char a, char b) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const int mask =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)));
-        if (mask) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    while (i < n && p[i] != a && p[i] != b) ++i;
-    return i;
-}
 
 class ByteSet {
 public:
@@ -33,22 +17,21 @@ public:
     // The offset of the first byte of the set in `text` at or after `from`, or text.size().
     std::size_t Find(std::string_view text, std::size_t from = 0) const;
 
-    bool Contains(unsigned char c) const { return table_[c]; }
-
 private:
+    static constexpr std::size_t kMost = 6;
     bool table_[256] = {};
-    char bytes_[6] = {};
-    std::size_t count_ = 0;
+    // Each byte of the set sixteen times, ready for the vector compares; places the set does
+    // not use repeat its first byte.
+    alignas(16) char lanes_[kMost][16] = {};
     bool high_ = false;
 };
 
 inline ByteSet::ByteSet(std::string_view bytes, bool high) : high_(high) {
-    for (char c : bytes) {
-        if (count_ < sizeof bytes_) bytes_[count_++] = c;
-        table_[static_cast<unsigned char>(c)] = true;
+    for (std::size_t i = 0; i < kMost; ++i) {
+        const char c = bytes.empty() ? 0 : bytes[i < bytes.size() ? i : 0];
+        for (char& lane : lanes_[i]) lane = c;
+        table_[static_cast<unsigned char>(c)] = !bytes.empty();
     }
-    // The unused places repeat the first byte, so the vector loop needs no count.
-    for (std::size_t i = count_; i < sizeof bytes_; ++i) bytes_[i] = count_ ? bytes_[0] : 0;
     if (high) {
         for (int c = 0x80; c < 0x100; ++c) table_[c] = true;
     }
@@ -59,20 +42,34 @@ inline std::size_t ByteSet::Find(std::string_view text, std::size_t from) const 
     const std::size_t n = text.size();
     std::size_t i = from;
 #if defined(__SSE2__)
-    if (n - i >= 16) {
-        const __m128i b0 = _mm_set1_epi8(bytes_[0]), b1 = _mm_set1_epi8(bytes_[1]),
-                      b2 = _mm_set1_epi8(bytes_[2]), b3 = _mm_set1_epi8(bytes_[3]),
-                      b4 = _mm_set1_epi8(bytes_[4]), b5 = _mm_set1_epi8(bytes_[5]);
-        for (; i + 16 <= n; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    if (i + 16 <= n) {
+        const auto lane = [this](std::size_t k) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes_[k]));
+        };
+        const __m128i b0 = lane(0), b1 = lane(1), b2 = lane(2), b3 = lane(3), b4 = lane(4),
+                      b5 = lane(5);
+        const auto hits = [&](std::size_t at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
             const __m128i hit = _mm_or_si128(
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, b0), _mm_cmpeq_epi8(v, b1)),
                              _mm_or_si128(_mm_cmpeq_epi8(v, b2), _mm_cmpeq_epi8(v, b3))),
                 _mm_or_si128(_mm_cmpeq_epi8(v, b4), _mm_cmpeq_epi8(v, b5)));
-            int mask = _mm_movemask_epi8(hit);
-            if (high_) mask |= _mm_movemask_epi8(v);  // the top bit of each byte
-            if (mask) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            if (high_) mask |= static_cast<unsigned>(_mm_movemask_epi8(v));  // the top bits
+            return mask;
+        };
+        for (; i + 16 <= n; i += 16) {
+            if (const unsigned mask = hits(i)) {
+                return i + static_cast<std::size_t>(__builtin_ctz(mask));
+            }
         }
+        // The last bytes: the sixteen that end the text, less those already looked at.
+        if (i < n) {
+            const std::size_t last = n - 16;
+            const unsigned mask = hits(last) >> (i - last);
+            return mask ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : n;
+        }
+        return i;
     }
 #endif
     const auto* u = reinterpret_cast<const unsigned char*>(p);

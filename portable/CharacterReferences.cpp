@@ -24,11 +24,12 @@ int HexValue(char c) {
 
 constexpr char32_t kTooBig = 0x110000;
 
-// What a reference at `at` decodes to: a character, or a named reference's text.
+// What a reference at `at` stands for: a character, or a named reference's text.
 struct Match {
     std::size_t length = 0;  // 0: no reference
     char32_t character = 0;
     const char* text = nullptr;
+    std::size_t textLength = 0;
 };
 
 Match NumericAt(std::string_view text, std::size_t at) {
@@ -54,33 +55,39 @@ Match NumericAt(std::string_view text, std::size_t at) {
 
 Match NamedAt(std::string_view text, std::size_t at) {
     std::size_t i = at + 1;
-    while (i < text.size() && IsNameCharacter(text[i]) && i - at <= kLongestReferenceName) ++i;
+    const std::size_t stop = std::min(text.size(), at + 2 + kLongestReferenceName);
+    while (i < stop && IsNameCharacter(text[i])) ++i;
     Match match;
     const std::size_t length = i - at - 1;
-    if (length == 0 || length > kLongestReferenceName || i >= text.size() || text[i] != ';') {
-        return match;
-    }
+    if (length == 0 || i >= text.size() || text[i] != ';') return match;
     const std::string_view name = text.substr(at + 1, length);
     match.length = length + 2;
     // The names browsers write in their exports, ahead of the search.
-    if (name == "amp") {
-        match.text = "&";
-        return match;
+    const char* const n = name.data();
+    const char* common = nullptr;
+    if (length == 3 && n[0] == 'a' && n[1] == 'm' && n[2] == 'p') {
+        common = "&";
+    } else if (length == 2 && n[1] == 't' && (n[0] == 'l' || n[0] == 'g')) {
+        common = n[0] == 'l' ? "<" : ">";
+    } else if (length == 4 && n[0] == 'q' && n[1] == 'u' && n[2] == 'o' && n[3] == 't') {
+        common = "\"";
     }
-    if (name == "quot") {
-        match.text = "\"";
+    if (common) {
+        match.text = common;
+        match.textLength = 1;
         return match;
     }
     const NamedReference* begin = kNamedReferences;
     const NamedReference* end = kNamedReferences + kNamedReferenceCount;
     const NamedReference* found = std::lower_bound(
-        begin, end, name, [](const NamedReference& entry, std::string_view n) {
-            return std::string_view(entry.name, entry.nameLength) < n;
+        begin, end, name, [](const NamedReference& entry, std::string_view wanted) {
+            return std::string_view(entry.name, entry.nameLength) < wanted;
         });
     if (found == end || std::string_view(found->name, found->nameLength) != name) {
         return Match{};
     }
     match.text = found->text;
+    match.textLength = found->textLength;
     return match;
 }
 
@@ -91,13 +98,15 @@ Match ReferenceAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::size_t DecodeReferenceAt(std::string_view text, std::size_t at, std::string& out) {
+std::size_t DecodeReferenceAt(std::string_view text, std::size_t at, char* out,
+                              std::size_t& written) {
     const Match match = ReferenceAt(text, at);
     if (match.length == 0) return 0;
     if (match.text) {
-        out.append(match.text);
+        std::memcpy(out, match.text, match.textLength);
+        written = match.textLength;
     } else {
-        AppendUtf8(out, match.character);
+        written = WriteUtf8(match.character, out);
     }
     return match.length;
 }
@@ -109,15 +118,17 @@ bool ReferenceStartsAt(std::string_view text, std::size_t at) {
 void AppendDecodingReferences(std::string_view text, std::string& out) {
     std::size_t from = 0;
     for (std::size_t amp = text.find('&'); amp != std::string_view::npos;
-         amp = text.find('&', amp + 1)) {
+         amp = text.find('&', from)) {
         out.append(text.data() + from, amp - from);
-        const std::size_t length = DecodeReferenceAt(text, amp, out);
+        char decoded[kMostReferenceBytes];
+        std::size_t written = 0;
+        const std::size_t length = DecodeReferenceAt(text, amp, decoded, written);
         if (length == 0) {
             out += '&';
             from = amp + 1;
         } else {
+            out.append(decoded, written);
             from = amp + length;
-            amp = from - 1;
         }
     }
     out.append(text.data() + from, text.size() - from);

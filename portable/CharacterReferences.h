@@ -6,10 +6,16 @@
 #include <string>
 #include <string_view>
 
-// When a reference starts at `text[at]` (an '&'): appends its characters to `out` as UTF-8
-// and returns its length. Otherwise returns 0 and leaves `out` alone. A numeric reference to
-// 0, to a surrogate or past U+10FFFF is no reference.
-std::size_t DecodeReferenceAt(std::string_view text, std::size_t at, std::string& out);
+// The most bytes of UTF-8 one reference stands for; never more than twice the reference's
+// own length either.
+inline constexpr std::size_t kMostReferenceBytes = 8;
+
+// When a reference starts at `text[at]` (an '&'): writes its characters as UTF-8 to `out`
+// (room for kMostReferenceBytes), sets `written` and returns the reference's length.
+// Otherwise returns 0. A numeric reference to 0, to a surrogate or past U+10FFFF is no
+// reference.
+std::size_t DecodeReferenceAt(std::string_view text, std::size_t at, char* out,
+                              std::size_t& written);
 
 // Whether a reference that DecodeReferenceAt would decode starts at `text[at]`.
 bool ReferenceStartsAt(std::string_view text, std::size_t at);

@@ -23,6 +23,11 @@ std::size_t FindHighByte(const unsigned char* p, std::size_t from, std::size_t n
     const auto load = [p](std::size_t at) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
     };
+    for (; i + 64 <= n; i += 64) {
+        const __m128i all = _mm_or_si128(_mm_or_si128(load(i), load(i + 16)),
+                                         _mm_or_si128(load(i + 32), load(i + 48)));
+        if (_mm_movemask_epi8(all) != 0) break;
+    }
     for (; i + 16 <= n; i += 16) {
         const int mask = _mm_movemask_epi8(load(i));
         if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
@@ -82,69 +87,61 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& characte
     return 4;
 }
 
-// The length of the well-formed sequence at p[at] (a byte above 0x7F), or 0.
-inline std::size_t SequenceLength(std::string_view text, std::size_t at) {
+std::size_t Utf8RunEnd(std::string_view text, std::size_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    if (p[at] >= 0xC2 && p[at] < 0xE0 && at + 1 < text.size() && IsContinuation(p[at + 1])) {
-        return 2;  // two-byte characters (Latin, Greek, Cyrillic) the quick way
-    }
-    char32_t ignored;
-    return DecodeUtf8(text, at, ignored);
+    const std::size_t n = text.size();
+    do {
+        const unsigned char lead = p[at];
+        if (lead >= 0xC2 && lead < 0xE0 && at + 1 < n && IsContinuation(p[at + 1])) {
+            at += 2;  // two-byte characters (Latin, Greek, Cyrillic) the quick way
+            continue;
+        }
+        char32_t ignored;
+        const std::size_t length = DecodeUtf8(text, at, ignored);
+        if (length == 0) return std::string_view::npos;
+        at += length;
+    } while (at < n && p[at] >= 0x80);
+    return at;
 }
 
 bool IsValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: the mask of their top bits leads from one sequence to the
-    // next, and an all-ASCII block (the common case) costs one test.
-    while (i + 16 <= n) {
-        unsigned mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i))));
-        std::size_t next = i + 16;
-        while (mask != 0) {
-            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            const std::size_t length = SequenceLength(text, at);
-            if (length == 0) return false;
-            next = at + length;
-            if (next >= i + 16) break;
-            mask &= ~0u << (next - i);  // its continuation bytes are done with
-        }
-        i = next > i + 16 ? next : i + 16;
-    }
-#endif
-    for (i = FindHighByte(p, i, n); i < n; i = FindHighByte(p, i, n)) {
-        const std::size_t length = SequenceLength(text, i);
-        if (length == 0) return false;
-        i += length;
+    // Characters outside ASCII come in runs (a word in another script): check the run, then
+    // look for the next one.
+    for (std::size_t i = FindHighByte(p, 0, n); i < n; i = FindHighByte(p, i, n)) {
+        i = Utf8RunEnd(text, i);
+        if (i == std::string_view::npos) return false;
     }
     return true;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-    char bytes[4];
-    std::size_t n;
+std::size_t WriteUtf8(char32_t c, char* out) {
     if (c < 0x80) {
-        bytes[0] = static_cast<char>(c);
-        n = 1;
-    } else if (c < 0x800) {
-        bytes[0] = static_cast<char>(0xC0 | c >> 6);
-        bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-        n = 2;
-    } else if (c < 0x10000) {
-        bytes[0] = static_cast<char>(0xE0 | c >> 12);
-        bytes[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-        n = 3;
-    } else {
-        bytes[0] = static_cast<char>(0xF0 | c >> 18);
-        bytes[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        bytes[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
-        n = 4;
+        out[0] = static_cast<char>(c);
+        return 1;
     }
-    out.append(bytes, n);
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | c >> 6);
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | c >> 12);
+        out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | c >> 18);
+    out[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+void AppendUtf8(std::string& out, char32_t character) {
+    char bytes[4];
+    out.append(bytes, WriteUtf8(character, bytes));
 }
 
 unsigned char ByteOfCharacter(const CodePageTable& table, char32_t character) {

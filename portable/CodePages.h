@@ -18,10 +18,17 @@ const CodePageTable* FindCodePageTable(int codePage);
 // U+10FFFF). Runs of ASCII are checked eight bytes at a time.
 bool IsValidUtf8(std::string_view text);
 
+// From a byte above 0x7F at `at`: where the run of well-formed sequences there ends (at
+// ASCII or the text's end), or std::string_view::npos when it holds a malformed one.
+std::size_t Utf8RunEnd(std::string_view text, std::size_t at);
+
 // Decodes the well-formed sequence at `text[at]` (a lead byte >= 0x80) into `character` and
 // returns its length, or returns 0 when no well-formed sequence starts there.
 std::size_t DecodeUtf8(std::string_view text, std::size_t at, char32_t& character);
 
+// Writes `character` (at most U+10FFFF) as UTF-8 to `out` (room for 4 bytes); returns the
+// number of bytes.
+std::size_t WriteUtf8(char32_t character, char* out);
 void AppendUtf8(std::string& out, char32_t character);
 
 // The character of byte `byte` (>= 0x80) in `table`.

@@ -2,6 +2,7 @@
 // file's texts and characters.
 #include "NavigatorText.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ByteScan.h"
@@ -107,10 +108,12 @@ const CodePageTable* TableOf(const NavigatorEncoding& encoding) {
 }
 
 // What may need changing on the way to the file: in a title & < > " ' and U+001A, in an
-// address " < > U+001A and sometimes &, and in both every byte above 0x7F (to check or to
-// convert). On the way in: '&' and, in a legacy file, every byte above 0x7F.
-const ByteSet kTitleBytes("&<>\"'\x1A", true);
-const ByteSet kAddressBytes("&<>\"\x1A", true);
+// address " < > U+001A and sometimes &; in a legacy file also every byte above 0x7F, which
+// needs converting. On the way in, from a legacy file: '&' and every byte above 0x7F.
+const ByteSet kTitleBytes("&<>\"'\x1A", false);
+const ByteSet kAddressBytes("&<>\"\x1A", false);
+const ByteSet kLegacyTitleBytes("&<>\"'\x1A", true);
+const ByteSet kLegacyAddressBytes("&<>\"\x1A", true);
 const ByteSet kReadLegacyBytes("&", true);
 
 void AppendDecimalReference(std::string& out, char32_t character) {
@@ -196,73 +199,108 @@ std::string NavigatorHeader(const NavigatorEncoding& encoding) {
 NavigatorTextDecoder::NavigatorTextDecoder(const NavigatorEncoding& encoding)
     : table_(TableOf(encoding)) {}
 
+char* NavigatorTextDecoder::Room(std::size_t size) {
+    if (size > capacity_) {
+        capacity_ = std::max(size, 2 * capacity_);
+        buffer_ = std::make_unique<char[]>(capacity_);
+    }
+    return buffer_.get();
+}
+
+// Texts are short and mostly without references, so the work goes into passing over them
+// fast: one memchr for the common case, and a single pass that writes straight into the
+// buffer for the rest.
 std::string_view NavigatorTextDecoder::Decode(std::string_view raw) {
+    const char* p = raw.data();
+    const std::size_t n = raw.size();
+    std::size_t i;
     if (!table_) {
-        if (FindEitherByte(raw.data(), raw.size(), '&', '&') == raw.size()) return raw;
-        text_.clear();
-        AppendDecodingReferences(raw, text_);
-        return text_;
+        const void* amp = std::memchr(p, '&', n);
+        if (!amp) return raw;
+        i = static_cast<std::size_t>(static_cast<const char*>(amp) - p);
+    } else {
+        i = kReadLegacyBytes.Find(raw);
+        if (i == n) return raw;
     }
-    std::size_t i = kReadLegacyBytes.Find(raw);
-    if (i == raw.size()) return raw;
-    // References are ASCII, so they are decoded in the same pass: a byte above 0x7F can
-    // never be part of one.
-    text_.clear();
-    std::size_t from = 0;
-    while (i < raw.size()) {
-        text_.append(raw.data() + from, i - from);
-        const auto c = static_cast<unsigned char>(raw[i]);
-        if (c >= 0x80) {
-            AppendUtf8(text_, CharacterOfByte(*table_, c));
+    // A reference gives at most twice its own length, a legacy byte at most three bytes.
+    char* const out = Room(3 * n);
+    std::memcpy(out, p, i);
+    char* w = out + i;
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == '&') {
+            std::size_t written = 0;
+            const std::size_t length = DecodeReferenceAt(raw, i, w, written);
+            if (length == 0) {
+                *w++ = '&';
+                ++i;
+            } else {
+                w += written;
+                i += length;
+            }
+        } else if (c >= 0x80) {
+            // Only in a legacy file: UTF-8 text has no '&' in its sequences and is copied
+            // whole below.
+            w += WriteUtf8(CharacterOfByte(*table_, c), w);
             ++i;
-        } else {
-            const std::size_t length = DecodeReferenceAt(raw, i, text_);
-            if (length == 0) text_ += '&';
-            i += length == 0 ? 1 : length;
         }
-        from = i;
-        i = kReadLegacyBytes.Find(raw, i);
+        // Copy up to the next byte that needs work.
+        std::size_t next = i;
+        if (!table_) {
+            while (next < n && p[next] != '&') ++next;
+        } else {
+            next = kReadLegacyBytes.Find(raw, i);
+        }
+        std::memcpy(w, p + i, next - i);
+        w += next - i;
+        i = next;
     }
-    text_.append(raw.data() + from, raw.size() - from);
-    return text_;
+    return std::string_view(out, static_cast<std::size_t>(w - out));
 }
 
 NavigatorTextEncoder::NavigatorTextEncoder(const NavigatorEncoding& encoding)
     : table_(TableOf(encoding)), guardLegacy_(table_ && !DeclaresLegacyCodePage(encoding)) {}
 
 std::string_view NavigatorTextEncoder::Encode(std::string_view text, bool address) {
-    const ByteSet& bytes = address ? kAddressBytes : kTitleBytes;
-    // Passes over what stays as it is: in an address an '&' that starts no reference, in a
-    // UTF-8 file a well-formed sequence.
-    bool unchanged = true;
-    for (std::size_t i = bytes.Find(text); i < text.size(); i = bytes.Find(text, i)) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char32_t ignored;
-        std::size_t length = 0;
-        if (c == '&' && address) {
-            length = ReferenceStartsAt(text, i) ? 0 : 1;
-        } else if (c >= 0x80 && !table_) {
-            length = DecodeUtf8(text, i, ignored);
-        }
-        if (length == 0) {
-            unchanged = false;
+    // One pass over the text finds what needs work; what stays as it is is passed over: in
+    // a UTF-8 file a run of well-formed characters, in an address an '&' that starts no
+    // reference. A legacy file converts every character above ASCII.
+    const ByteSet& bytes = address ? kLegacyAddressBytes : kLegacyTitleBytes;
+    bool wellFormed = true;
+    std::size_t i = bytes.Find(text);
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80 && !table_) {
+            i = Utf8RunEnd(text, i);
+            if (i == std::string_view::npos) {
+                wellFormed = false;
+                break;
+            }
+        } else if (address && text[i] == '&' && !ReferenceStartsAt(text, i)) {
+            ++i;
+        } else {
             break;
         }
-        i += length;
+        i = bytes.Find(text, i);
     }
-    if (unchanged) return text;
-    Convert(text, address, false);
+    if (i == text.size()) return text;
+    if (!table_ && wellFormed) wellFormed = IsValidUtf8(text.substr(i));
+    Convert(text, address, wellFormed, false);
     // Without a META line that names the code page, the next reading calls the file UTF-8
     // when all of it is valid UTF-8: a legacy text that happens to look like UTF-8 ("Ã©" in
     // 1252 is the UTF-8 of "é") would then change its characters. Writing the bytes that
     // start UTF-8 sequences as references leaves only bytes no UTF-8 text can hold.
-    if (guardLegacy_ && HasHighByte(text_) && IsValidUtf8(text_)) Convert(text, address, true);
+    if (guardLegacy_ && HasHighByte(text_) && IsValidUtf8(text_)) {
+        Convert(text, address, wellFormed, true);
+    }
     return text_;
 }
 
-void NavigatorTextEncoder::Convert(std::string_view text, bool address,
+void NavigatorTextEncoder::Convert(std::string_view text, bool address, bool wellFormed,
                                    bool leadBytesAsReferences) {
-    const ByteSet& bytes = address ? kAddressBytes : kTitleBytes;
+    // Bytes above 0x7F need work only for a legacy file or a malformed text.
+    const bool convert = table_ || !wellFormed;
+    const ByteSet& bytes = convert ? (address ? kLegacyAddressBytes : kLegacyTitleBytes)
+                                   : (address ? kAddressBytes : kTitleBytes);
     text_.clear();
     std::size_t from = 0;  // start of the bytes not yet copied
     for (std::size_t i = bytes.Find(text); i < text.size(); i = bytes.Find(text, from)) {

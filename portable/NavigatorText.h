@@ -3,6 +3,7 @@
 // form (escaped, in the file's encoding, with "&#N;" for what the encoding cannot hold).
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -52,9 +53,16 @@ public:
     // that the next call reuses.
     std::string_view Decode(std::string_view raw);
 
+    // Whether bytes above 0x7F need converting (a legacy file), besides every '&'.
+    bool ConvertsHighBytes() const { return table_ != nullptr; }
+
 private:
+    // A buffer of at least `size` bytes.
+    char* Room(std::size_t size);
+
     const CodePageTable* table_;  // null: UTF-8
-    std::string text_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
 };
 
 // Puts characters (UTF-8) into the file's form. A title has & < > " ' escaped as browsers
@@ -72,7 +80,8 @@ public:
 
 private:
     std::string_view Encode(std::string_view text, bool address);
-    void Convert(std::string_view text, bool address, bool leadBytesAsReferences);
+    void Convert(std::string_view text, bool address, bool wellFormed,
+                 bool leadBytesAsReferences);
 
     const CodePageTable* table_;  // null: UTF-8
     // The next reading decides by the bytes (no META names this code page): a legacy text

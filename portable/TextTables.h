@@ -23,7 +23,8 @@ struct CodePageTable {
 struct NamedReference {
     const char* name;  // without '&' and ';'
     std::size_t nameLength;
-    const char* text;  // UTF-8, one or two characters
+    const char* text;  // UTF-8, one or two characters, at most 8 bytes
+    std::size_t textLength;
 };
 
 extern const CodePageTable kCodePageTables[];
