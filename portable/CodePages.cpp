@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // The offset of the first byte above 0x7F in p[from, n), or n. Bytes are tested a block at
@@ -33,6 +31,7 @@ std::size_t FindHighByte(const unsigned char* p, std::size_t from, std::size_t n
         if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #else
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t word;
         std::memcpy(&word, p + i, sizeof word);
