@@ -61,6 +61,7 @@ std::size_t FindByteOrZero(const char* p, std::size_t n, char c, bool* marked = 
     if (marked) *marked = seen != 0;
     return i;
 #else
+    (void)high;
     if (marked) *marked = true;  // the decoder looks for itself
     std::size_t at = 0;
     std::size_t window = 64;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "NavigatorText.h"
+
 enum PaneSide { SideRight = 2, SideLeft = 4 };
 // Each store kind is also the index of its browser's icon in the image list.
 enum StoreKind { StoreFavorites = 6, StoreNavigator = 7 };
@@ -26,6 +28,8 @@ struct BookmarkPane {
     // Raised by each new load of the pane; a loader whose load is no longer the newest
     // inserts nothing more.
     LONG loadGeneration;
+    // The Navigator store's encoding as its last reading decided, for the next save.
+    NavigatorEncoding navigatorEncoding;
 };
 
 inline BookmarkPane* PaneOf(HWND tree) {

@@ -11,6 +11,7 @@
 
 #include "AppState.h"
 #include "FavoritesStore.h"
+#include "NavigatorStore.h"
 #include "NavigatorReader.h"
 #include "NodeKind.h"
 #include "Nodes.h"
@@ -97,6 +98,9 @@ struct LoadBatch {
     LoadJob* job;
     std::vector<LoadOperation> operations;
     std::string texts;  // each text followed by its 0 byte
+    // With the last batch of a Navigator load: what its reading decided, for the pane.
+    bool hasEncoding = false;
+    NavigatorEncoding encoding{};
 };
 
 // Queued nodes get odd provisional handles (real items are even: they are aligned
@@ -158,6 +162,13 @@ public:
     void Abandon() {
         Discard();
         stopped_ = true;
+    }
+
+    // The Navigator store's encoding, handed to the pane with the last batch: the pane
+    // belongs to the window's thread.
+    void SetEncoding(const NavigatorEncoding& encoding) {
+        batch_.hasEncoding = true;
+        batch_.encoding = encoding;
     }
 
     // Sends what is left and ends the load on the tree's thread. When the tree is gone
@@ -225,14 +236,18 @@ void LoadFavorites(const LoadRequest& request, BatchSink& sink) {
     if (root != kNoNode) ReadFavoritesFolder(0, request.storePath, root, sink);
 }
 
-void LoadNavigator(const LoadRequest& request, BatchSink& sink) {
+// Reads the Navigator store into the tree; returns the encoding its reading decided (a file
+// that cannot be read counts as a new store).
+NavigatorEncoding LoadNavigator(const LoadRequest& request, BatchSink& sink) {
     UniqueFile file(CreateFileA(request.storePath.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return;
+    if (!file) return NavigatorEncoding{};
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) return;
-    if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > 0x7FFFFFFFull) return;
+    if (!GetFileSizeEx(file.get(), &size)) return NavigatorEncoding{};
+    if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > 0x7FFFFFFFull) {
+        return NavigatorEncoding{};
+    }
     const auto length = static_cast<std::size_t>(size.QuadPart);
 
     // The reader's layout: the file's bytes, the end mark and a 0 byte.
@@ -240,7 +255,7 @@ void LoadNavigator(const LoadRequest& request, BatchSink& sink) {
     try {
         buffer.resize(length + 2);
     } catch (const std::bad_alloc&) {
-        return;
+        return NavigatorEncoding{};
     }
     std::size_t done = 0;
     while (done < length) {
@@ -252,7 +267,11 @@ void LoadNavigator(const LoadRequest& request, BatchSink& sink) {
     file.reset();
     // A read that stopped early leaves the text that arrived; the end mark follows it.
     buffer.resize(done + 2);
-    ReadNavigatorBuffer(buffer, sink);
+    // The reader gives characters (UTF-8); the tree takes them in its own code page.
+    TreeTextSink treeTexts(sink, TreeCodePage());
+    NavigatorEncoding encoding = ReadNavigatorBuffer(buffer, treeTexts, SystemLegacyCodePage());
+    encoding.textsLost = treeTexts.LostCharacters();
+    return encoding;
 }
 
 // Wine does not ask for the cursor again when the capture goes: ask the window under the
@@ -405,7 +424,7 @@ DWORD WINAPI LoadStore(void* parameter) {
             if (request->storeKind == StoreFavorites) {
                 LoadFavorites(*request, sink);
             } else {
-                LoadNavigator(*request, sink);
+                sink.SetEncoding(LoadNavigator(*request, sink));
             }
         } catch (...) {
             // Out of memory: the load ends with what has arrived.
@@ -430,6 +449,7 @@ LRESULT HandleLoadMessage(HWND tree, WPARAM, LPARAM lParam) {
     }
     if (current && !batch->operations.empty()) InsertBatch(tree, *batch);
     if (batch->flags & kBatchEnd) {
+        if (current && batch->hasEncoding) pane->navigatorEncoding = batch->encoding;
         if (current) {
             HTREEITEM root = TreeView_GetRoot(tree);
             if (root) {
