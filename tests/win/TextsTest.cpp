@@ -31,6 +31,9 @@ const TextCase kTexts[] = {
     {108, "Error on creation of\n%s\n\nReason:", "Fehler beim Erstellen von\n%s\n\nGrund:"},
     {110, "Cannot open this address:\nit contains a line break.",
      "Diese Adresse kann nicht geöffnet werden:\nsie enthält einen Zeilenumbruch."},
+    {111, "The bookmark file holds characters this system cannot show,\nso it is not changed.",
+     "Die Lesezeichendatei enthält Zeichen, die dieses System nicht darstellen kann,\n"
+     "deshalb wird sie nicht geändert."},
     {152, "Are you sure you want to delete\n\"%s\" ?", "Soll \"%s\"\nwirklich gelöscht werden?"},
     {401, "&Open", "&Öffnen"},
     {402, "&Rename", "&Umbenennen"},
