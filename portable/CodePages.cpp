@@ -106,9 +106,60 @@ std::size_t Utf8RunEnd(std::string_view text, std::size_t at) {
 bool IsValidUtf8(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // 64 bytes at a time, without a branch per character: in a block of ASCII and two-byte
+    // characters (most text outside ASCII) the continuation bytes are exactly the bytes after
+    // lead bytes C2..DF. A block with anything else (a three- or four-byte character, a bad
+    // byte) is checked one sequence at a time.
+    const __m128i continuationEnd = _mm_set1_epi8(static_cast<char>(0xC0));
+    const __m128i leadBelow = _mm_set1_epi8(static_cast<char>(0xC1));
+    const __m128i leadEnd = _mm_set1_epi8(static_cast<char>(0xE0));
+    std::uint64_t carry = 0;  // the block before ended with a lead byte
+    const auto load = [p](std::size_t at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    };
+    while (i + 64 <= n) {
+        if (carry == 0 &&
+            _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(load(i), load(i + 16)),
+                                           _mm_or_si128(load(i + 32), load(i + 48)))) == 0) {
+            i += 64;  // ASCII
+            continue;
+        }
+        std::uint64_t high = 0, continuation = 0, lead = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = load(i + 16 * static_cast<std::size_t>(k));
+            // Compared as signed bytes: 80..BF lie below C0, C2..DF between C1 and E0.
+            const auto shift = static_cast<unsigned>(16 * k);
+            high |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(v))} << shift;
+            continuation |= std::uint64_t{static_cast<unsigned>(
+                                _mm_movemask_epi8(_mm_cmplt_epi8(v, continuationEnd)))}
+                            << shift;
+            lead |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+                        _mm_cmpgt_epi8(v, leadBelow), _mm_cmplt_epi8(v, leadEnd))))}
+                    << shift;
+        }
+        if ((high & ~continuation & ~lead) == 0 && continuation == ((lead << 1) | carry)) {
+            carry = lead >> 63;
+            i += 64;
+            continue;
+        }
+        // From the lead byte of a sequence the block before began.
+        const std::size_t blockEnd = i + 64;
+        if (carry) --i;
+        carry = 0;
+        for (i = FindHighByte(p, i, blockEnd); i < blockEnd; i = FindHighByte(p, i, blockEnd)) {
+            char32_t ignored;
+            const std::size_t length = DecodeUtf8(text, i, ignored);
+            if (length == 0) return false;
+            i += length;
+        }
+    }
+    if (carry) --i;
+#endif
     // Characters outside ASCII come in runs (a word in another script): check the run, then
     // look for the next one.
-    for (std::size_t i = FindHighByte(p, 0, n); i < n; i = FindHighByte(p, i, n)) {
+    for (i = FindHighByte(p, i, n); i < n; i = FindHighByte(p, i, n)) {
         i = Utf8RunEnd(text, i);
         if (i == std::string_view::npos) return false;
     }

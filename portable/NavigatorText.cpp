@@ -211,24 +211,56 @@ char* NavigatorTextDecoder::Room(std::size_t size) {
 // fast: one memchr for the common case, and a single pass that writes straight into the
 // buffer for the rest.
 std::string_view NavigatorTextDecoder::Decode(std::string_view raw) {
-    const char* p = raw.data();
+    const char* const p = raw.data();
     const std::size_t n = raw.size();
-    std::size_t i;
+    if (n == 0) return raw;
     if (!table_) {
-        const void* amp = std::memchr(p, '&', n);
+        // UTF-8: only references change, and "&amp;" is by far the most common of them.
+        const char* amp = static_cast<const char*>(std::memchr(p, '&', n));
         if (!amp) return raw;
-        i = static_cast<std::size_t>(static_cast<const char*>(amp) - p);
-    } else {
-        i = kReadLegacyBytes.Find(raw);
-        if (i == n) return raw;
+        char* const out = Room(2 * n);  // a reference gives at most twice its own length
+        char* w = out;
+        const char* from = p;
+        const char* const end = p + n;
+        while (amp) {
+            std::memcpy(w, from, static_cast<std::size_t>(amp - from));
+            w += amp - from;
+            if (end - amp >= 5 && amp[1] == 'a' && amp[2] == 'm' && amp[3] == 'p' &&
+                amp[4] == ';') {
+                *w++ = '&';
+                from = amp + 5;
+            } else {
+                std::size_t written = 0;
+                const std::size_t length =
+                    DecodeReferenceAt(raw, static_cast<std::size_t>(amp - p), w, written);
+                if (length == 0) {
+                    *w++ = '&';
+                    from = amp + 1;
+                } else {
+                    w += written;
+                    from = amp + length;
+                }
+            }
+            amp = static_cast<const char*>(std::memchr(from, '&', static_cast<std::size_t>(end - from)));
+        }
+        std::memcpy(w, from, static_cast<std::size_t>(end - from));
+        w += end - from;
+        return std::string_view(out, static_cast<std::size_t>(w - out));
     }
+    std::size_t i = kReadLegacyBytes.Find(raw);
+    if (i == n) return raw;
     // A reference gives at most twice its own length, a legacy byte at most three bytes.
     char* const out = Room(3 * n);
     std::memcpy(out, p, i);
     char* w = out + i;
     while (i < n) {
         const auto c = static_cast<unsigned char>(p[i]);
-        if (c == '&') {
+        if (c >= 0x80) {
+            w += WriteUtf8(CharacterOfByte(*table_, c), w);
+            ++i;
+        } else {
+            // References are ASCII, so they are decoded in the same pass: a byte above 0x7F
+            // can never be part of one.
             std::size_t written = 0;
             const std::size_t length = DecodeReferenceAt(raw, i, w, written);
             if (length == 0) {
@@ -238,19 +270,8 @@ std::string_view NavigatorTextDecoder::Decode(std::string_view raw) {
                 w += written;
                 i += length;
             }
-        } else if (c >= 0x80) {
-            // Only in a legacy file: UTF-8 text has no '&' in its sequences and is copied
-            // whole below.
-            w += WriteUtf8(CharacterOfByte(*table_, c), w);
-            ++i;
         }
-        // Copy up to the next byte that needs work.
-        std::size_t next = i;
-        if (!table_) {
-            while (next < n && p[next] != '&') ++next;
-        } else {
-            next = kReadLegacyBytes.Find(raw, i);
-        }
+        const std::size_t next = kReadLegacyBytes.Find(raw, i);
         std::memcpy(w, p + i, next - i);
         w += next - i;
         i = next;

@@ -23,6 +23,7 @@ public:
     bool Failed() const { return failed_; }
 
     void Put(const char* bytes, std::size_t n) {
+        if (n == 0) return;  // an empty text may come without bytes at all
         if (n <= kChunkSize - used_) {
             std::memcpy(chunk_.get() + used_, bytes, n);
             used_ += n;
@@ -106,6 +107,14 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot,
     std::vector<Level> levels;
     if (storeRoot != kNoNode) levels.push_back({storeRoot, 0});
     std::string text;
+    auto closeBookmark = [&](NodeRef bookmark) {
+        const std::string_view title = tree.TextView(bookmark, text);
+        file.Put("\" ADD_DATE=\"");
+        file.Number(saveTime());
+        file.Put("\" LAST_VISIT=\"0\" LAST_MODIFIED=\"0\">");
+        file.Put(encoder.Title(title));
+        file.Put("</A>\n");
+    };
 
     while (!levels.empty() && !file.Failed()) {
         const NodeRef item = levels.back().item;
@@ -116,12 +125,12 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot,
             const int kind = tree.Kind(item);
             if (kind == Folder || kind == StoreRoot) {
                 if (kind == Folder) {
-                    tree.Text(item, text);
+                    const std::string_view name = tree.TextView(item, text);
                     file.Blanks(depth * kBlanksPerDepth);
                     file.Put("<DT><H3 ADD_DATE=\"");
                     file.Number(saveTime());
                     file.Put("\">");
-                    file.Put(encoder.Title(text));
+                    file.Put(encoder.Title(name));
                     file.Put("</H3>\n");
                 }
                 file.Blanks(depth * kBlanksPerDepth);
@@ -139,12 +148,16 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot,
                 if (child != kNoNode) {
                     file.Blanks(depth * kBlanksPerDepth);
                     file.Put("<DT><A HREF=\"");
-                    levels.push_back({child, depth + 1});
-                    continue;
+                    if (tree.Kind(child) != Address) {
+                        levels.push_back({child, depth + 1});
+                        continue;
+                    }
+                    // The usual bookmark, its address first: the whole line at once.
+                    file.Put(encoder.Address(tree.TextView(child, text)));
+                    closeBookmark(item);
                 }
             } else if (kind == Address) {
-                tree.Text(item, text);
-                file.Put(encoder.Address(text));
+                file.Put(encoder.Address(tree.TextView(item, text)));
                 levelEnds = true;
             }
         }
@@ -160,12 +173,7 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot,
             if (levels.empty()) break;
             const Level& owner = levels.back();
             if (tree.Kind(owner.item) == Bookmark) {
-                tree.Text(owner.item, text);
-                file.Put("\" ADD_DATE=\"");
-                file.Number(saveTime());
-                file.Put("\" LAST_VISIT=\"0\" LAST_MODIFIED=\"0\">");
-                file.Put(encoder.Title(text));
-                file.Put("</A>\n");
+                closeBookmark(owner.item);
             } else {
                 file.Blanks(owner.depth * kBlanksPerDepth);
                 file.Put("</DL><P>\n");
