@@ -79,9 +79,20 @@ def main():
         for i, (c, b) in enumerate(pairs):
             out.append(('\n    ' if i % 4 == 0 else ' ') + '{0x%04X, 0x%02X},' % (c, b))
         out.append('\n};\n')
+        # The byte of each character U+0080..U+07FF (0: none), looked up directly: these
+        # are the two-byte UTF-8 characters, most of what 8-bit code pages hold.
+        low = [0] * 0x780
+        for c, b in pairs:
+            if c < 0x800:
+                low[c - 0x80] = b
+        out.append('constexpr unsigned char kLowBytes%d[0x780] = {' % number)
+        for i, b in enumerate(low):
+            out.append(('\n    ' if i % 16 == 0 else ' ') + '%d,' % b)
+        out.append('\n};\n')
     out.append('\n}  // namespace\n\nconst CodePageTable kCodePageTables[] = {\n')
     for number, _ in CODE_PAGES:
-        out.append('    {%d, kCharacters%d, kBytes%d},\n' % (number, number, number))
+        out.append('    {%d, kCharacters%d, kBytes%d, kLowBytes%d},\n'
+                   % (number, number, number, number))
     out.append('};\nconst std::size_t kCodePageTableCount = %d;\n' % len(CODE_PAGES))
 
     names = sorted((name[:-1].encode('ascii'), value.encode('utf-8'))

@@ -195,6 +195,7 @@ void AppendUtf8(std::string& out, char32_t character) {
 }
 
 unsigned char ByteOfCharacter(const CodePageTable& table, char32_t character) {
+    if (character >= 0x80 && character < 0x800) return table.lowBytes[character - 0x80];
     const CodePagePair* begin = table.bytes;
     const CodePagePair* end = table.bytes + 128;
     const CodePagePair* at = std::lower_bound(

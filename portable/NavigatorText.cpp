@@ -116,7 +116,8 @@ const ByteSet kLegacyTitleBytes("&<>\"'\x1A", true);
 const ByteSet kLegacyAddressBytes("&<>\"\x1A", true);
 const ByteSet kReadLegacyBytes("&", true);
 
-void AppendDecimalReference(std::string& out, char32_t character) {
+// Writes "&#N;" at `out` (room for 10 bytes); returns the end.
+char* AppendDecimalReference(char* out, char32_t character) {
     char digits[12];
     char* p = digits + sizeof digits;
     *--p = ';';
@@ -126,7 +127,9 @@ void AppendDecimalReference(std::string& out, char32_t character) {
     } while (character != 0);
     *--p = '#';
     *--p = '&';
-    out.append(p, static_cast<std::size_t>(digits + sizeof digits - p));
+    const auto n = static_cast<std::size_t>(digits + sizeof digits - p);
+    std::memcpy(out, p, n);
+    return out + n;
 }
 
 }  // namespace
@@ -305,30 +308,45 @@ std::string_view NavigatorTextEncoder::Encode(std::string_view text, bool addres
     }
     if (i == text.size()) return text;
     if (!table_ && wellFormed) wellFormed = IsValidUtf8(text.substr(i));
-    Convert(text, address, wellFormed, false);
+    const bool leadBytes = Convert(text, address, wellFormed, false);
     // Without a META line that names the code page, the next reading calls the file UTF-8
     // when all of it is valid UTF-8: a legacy text that happens to look like UTF-8 ("Ã©" in
     // 1252 is the UTF-8 of "é") would then change its characters. Writing the bytes that
     // start UTF-8 sequences as references leaves only bytes no UTF-8 text can hold.
-    if (guardLegacy_ && HasHighByte(text_) && IsValidUtf8(text_)) {
+    if (guardLegacy_ && leadBytes && IsValidUtf8(converted_)) {
         Convert(text, address, wellFormed, true);
     }
-    return text_;
+    return converted_;
 }
 
-void NavigatorTextEncoder::Convert(std::string_view text, bool address, bool wellFormed,
+char* NavigatorTextEncoder::Room(std::size_t size) {
+    if (size > capacity_) {
+        capacity_ = std::max(size, 2 * capacity_);
+        buffer_ = std::make_unique<char[]>(capacity_);
+    }
+    return buffer_.get();
+}
+
+bool NavigatorTextEncoder::Convert(std::string_view text, bool address, bool wellFormed,
                                    bool leadBytesAsReferences) {
     // Bytes above 0x7F need work only for a legacy file or a malformed text.
     const bool convert = table_ || !wellFormed;
     const ByteSet& bytes = convert ? (address ? kLegacyAddressBytes : kLegacyTitleBytes)
                                    : (address ? kAddressBytes : kTitleBytes);
-    text_.clear();
+    // At most eight bytes for each byte of the text: a malformed byte becomes "&#65533;".
+    char* const out = Room(8 * text.size());
+    char* w = out;
+    bool leadBytes = false;  // a byte that can start a UTF-8 sequence was written
+    auto put = [&w](const char* from, std::size_t n) {
+        std::memcpy(w, from, n);
+        w += n;
+    };
     std::size_t from = 0;  // start of the bytes not yet copied
     for (std::size_t i = bytes.Find(text); i < text.size(); i = bytes.Find(text, from)) {
-        text_.append(text.data() + from, i - from);
+        put(text.data() + from, i - from);
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            const char* replacement = "";
+            std::string_view replacement;
             switch (c) {
                 case '&':
                     replacement = !address || ReferenceStartsAt(text, i) ? "&amp;" : "&";
@@ -340,7 +358,7 @@ void NavigatorTextEncoder::Convert(std::string_view text, bool address, bool wel
                 case 0x1A: replacement = address ? "%1A" : "&#26;"; break;
                 default: break;
             }
-            text_ += replacement;
+            put(replacement.data(), replacement.size());
             from = i + 1;
             continue;
         }
@@ -353,19 +371,23 @@ void NavigatorTextEncoder::Convert(std::string_view text, bool address, bool wel
         }
         if (!table_) {
             if (malformed) {
-                AppendUtf8(text_, character);
+                w += WriteUtf8(character, w);
             } else {
-                text_.append(text.data() + i, length);
+                put(text.data() + i, length);
             }
         } else {
             const unsigned char byte = ByteOfCharacter(*table_, character);
-            if (byte && !(leadBytesAsReferences && byte >= 0xC2 && byte <= 0xF4)) {
-                text_ += static_cast<char>(byte);
+            const bool lead = byte >= 0xC2 && byte <= 0xF4;
+            if (byte && !(leadBytesAsReferences && lead)) {
+                *w++ = static_cast<char>(byte);
+                leadBytes = leadBytes || lead;
             } else {
-                AppendDecimalReference(text_, character);
+                w = AppendDecimalReference(w, character);
             }
         }
         from = i + length;
     }
-    text_.append(text.data() + from, text.size() - from);
+    put(text.data() + from, text.size() - from);
+    converted_ = std::string_view(out, static_cast<std::size_t>(w - out));
+    return leadBytes;
 }

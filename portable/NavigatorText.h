@@ -80,12 +80,18 @@ public:
 
 private:
     std::string_view Encode(std::string_view text, bool address);
-    void Convert(std::string_view text, bool address, bool wellFormed,
+    // Writes the text's file form into the buffer (`converted_`); true when a byte that can
+    // start a UTF-8 sequence was written.
+    bool Convert(std::string_view text, bool address, bool wellFormed,
                  bool leadBytesAsReferences);
+    // A buffer of at least `size` bytes.
+    char* Room(std::size_t size);
 
     const CodePageTable* table_;  // null: UTF-8
     // The next reading decides by the bytes (no META names this code page): a legacy text
     // must then never look like UTF-8.
     bool guardLegacy_;
-    std::string text_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::string_view converted_;
 };

@@ -18,6 +18,8 @@ struct CodePageTable {
     const std::uint16_t* characters;
     // The same 128 pairs sorted by character, for writing.
     const CodePagePair* bytes;
+    // The byte of each character U+0080..U+07FF, 0 for none: the common case of writing.
+    const unsigned char* lowBytes;
 };
 
 struct NamedReference {
