@@ -28,6 +28,7 @@ constexpr double kReadGoal = 0.33;
 constexpr double kWriteGoal = 0.33;
 constexpr double kPeakGoal = 2.5;
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kReadPiece = 1 << 20;  // the loader's piece size
 
 constexpr char kUsage[] =
     "usage: tavobench [--sizes N,N,...] [--legacy-sizes N,...] [--reps N] [--dir DIR] [--keep]\n"
@@ -198,14 +199,26 @@ bool ReadFile(const std::string& path, std::vector<char>& buffer, std::size_t sp
     return ok;
 }
 
-// The reading measured: disk read into a buffer with the two end bytes, then the reader
-// into a MemTree.
+// The reading measured, as the loader does it: disk read into a buffer with the two end
+// bytes, in pieces checked for UTF-8 as they arrive, then the reader into a MemTree.
 bool ReadIntoTree(const std::string& path, MemTree& tree, NavigatorEncoding& encoding) {
-    std::vector<char> buffer;
-    if (!ReadFile(path, buffer, 2)) return false;
-    buffer[buffer.size() - 2] = 0x1A;
-    buffer[buffer.size() - 1] = 0;
-    encoding = ReadNavigatorBuffer(buffer, tree);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const std::size_t size = FileSize(path);
+    std::vector<char> buffer(size + 2);
+    Utf8Check check;
+    bool ok = true;
+    for (std::size_t done = 0; done < size && ok;) {
+        const std::size_t piece = std::min(kReadPiece, size - done);
+        ok = std::fread(buffer.data() + done, 1, piece, f) == piece;
+        check.Add(std::string_view(buffer.data() + done, piece));
+        done += piece;
+    }
+    std::fclose(f);
+    if (!ok) return false;
+    buffer[size] = 0x1A;
+    buffer[size + 1] = 0;
+    encoding = ReadNavigatorBuffer(buffer, tree, kDefaultLegacyCodePage, &check);
     return true;
 }
 

@@ -208,3 +208,45 @@ bool HasHighByte(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     return FindHighByte(p, 0, text.size()) != text.size();
 }
+
+namespace {
+
+// The length a sequence starting with `lead` has (1 for ASCII and for bytes that start none).
+std::size_t SequenceLengthOf(unsigned char lead) {
+    if (lead >= 0xC2 && lead < 0xE0) return 2;
+    if (lead >= 0xE0 && lead < 0xF0) return 3;
+    if (lead >= 0xF0 && lead < 0xF5) return 4;
+    return 1;
+}
+
+}  // namespace
+
+void Utf8Check::Add(std::string_view piece) {
+    if (!valid_ || piece.empty()) return;
+    const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+    std::size_t start = 0;
+    if (pendingSize_ > 0) {
+        // Complete the sequence the last piece cut, then check it whole.
+        const std::size_t length = SequenceLengthOf(pending_[0]);
+        while (pendingSize_ < length && start < piece.size()) pending_[pendingSize_++] = p[start++];
+        if (pendingSize_ < length) return;
+        char32_t ignored;
+        const std::string_view sequence(reinterpret_cast<const char*>(pending_), pendingSize_);
+        valid_ = DecodeUtf8(sequence, 0, ignored) == pendingSize_;
+        pendingSize_ = 0;
+        if (!valid_) return;
+    }
+    // A sequence that starts in the last three bytes and runs past the piece waits for the
+    // next one.
+    std::size_t cut = piece.size();
+    for (std::size_t back = 1; back <= 3 && back <= piece.size() - start; ++back) {
+        const unsigned char c = p[piece.size() - back];
+        if (c < 0x80) break;
+        if (c >= 0xC0) {
+            if (SequenceLengthOf(c) > back) cut = piece.size() - back;
+            break;
+        }
+    }
+    valid_ = IsValidUtf8(piece.substr(start, cut - start));
+    for (std::size_t i = cut; i < piece.size(); ++i) pending_[pendingSize_++] = p[i];
+}

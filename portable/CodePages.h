@@ -39,5 +39,19 @@ inline char32_t CharacterOfByte(const CodePageTable& table, unsigned char byte) 
 // The byte of `character` (>= 0x80) in `table`, or 0 when the code page lacks it.
 unsigned char ByteOfCharacter(const CodePageTable& table, char32_t character);
 
+// Checks a text given in pieces as it arrives (a file read in chunks), each piece while it is
+// still in the cache: a sequence may be split between two pieces.
+class Utf8Check {
+public:
+    void Add(std::string_view piece);
+    // Whether everything added is well-formed UTF-8, ending with a whole sequence.
+    bool Valid() const { return valid_ && pendingSize_ == 0; }
+
+private:
+    bool valid_ = true;
+    unsigned char pending_[4] = {};  // the start of a sequence the last piece cut
+    std::size_t pendingSize_ = 0;
+};
+
 // Whether any byte of `text` is 0x80 or above.
 bool HasHighByte(std::string_view text);

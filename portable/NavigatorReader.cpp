@@ -305,10 +305,10 @@ void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeS
 }
 
 NavigatorEncoding ReadNavigatorBuffer(std::vector<char>& buffer, NodeSink& sink,
-                                      int legacyCodePage) {
+                                      int legacyCodePage, const Utf8Check* checked) {
     const std::size_t length = buffer.size() < 2 ? 0 : buffer.size() - 2;
-    const NavigatorEncoding encoding =
-        DecideNavigatorEncoding(std::string_view(buffer.data(), length), legacyCodePage);
+    const NavigatorEncoding encoding = DecideNavigatorEncoding(
+        std::string_view(buffer.data(), length), legacyCodePage, checked);
     NodeRef root = sink.Insert(kNoNode, kNavigatorRootText, StoreRoot);
     if (root == kNoNode || buffer.size() < 2) return encoding;
     const std::size_t skip = encoding.byteOrderMark ? 3 : 0;

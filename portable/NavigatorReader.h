@@ -24,9 +24,11 @@ void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeS
 // the file under it from `buffer`, laid out as MakeNavigatorBuffer does (a loader that reads
 // the file straight into such a buffer saves a copy), each text as characters (UTF-8). A
 // byte-order mark is passed over. Writes into the buffer. Returns the encoding decided, for
-// the next write.
+// the next write. A reader of the file that checked its bytes as they arrived (`checked`, a
+// check of exactly the file's bytes) spares the decision a pass over the whole buffer.
 NavigatorEncoding ReadNavigatorBuffer(std::vector<char>& buffer, NodeSink& sink,
-                                      int legacyCodePage = kDefaultLegacyCodePage);
+                                      int legacyCodePage = kDefaultLegacyCodePage,
+                                      const Utf8Check* checked = nullptr);
 
 // Convenience for tools and tests: makes the buffer and reads it as ReadNavigatorBuffer.
 NavigatorEncoding ReadNavigatorFile(std::string_view fileBytes, NodeSink& sink,

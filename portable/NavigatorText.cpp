@@ -143,7 +143,8 @@ int CodePageOfCharset(std::string_view name) {
     return 0;
 }
 
-NavigatorEncoding DecideNavigatorEncoding(std::string_view file, int legacyCodePage) {
+NavigatorEncoding DecideNavigatorEncoding(std::string_view file, int legacyCodePage,
+                                          const Utf8Check* checked) {
     NavigatorEncoding encoding{};
     if (file.substr(0, 3) == kByteOrderMark) {
         encoding.byteOrderMark = true;
@@ -163,7 +164,9 @@ NavigatorEncoding DecideNavigatorEncoding(std::string_view file, int legacyCodeP
     // own and back, so a save writes the same bytes.
     const int legacy =
         FindCodePageTable(legacyCodePage) ? legacyCodePage : kDefaultLegacyCodePage;
-    encoding.codePage = IsValidUtf8(file) ? kUtf8CodePage : legacy;
+    // The mark itself is valid UTF-8, so a check of the whole file answers for the rest.
+    const bool valid = checked ? checked->Valid() : IsValidUtf8(file);
+    encoding.codePage = valid ? kUtf8CodePage : legacy;
     return encoding;
 }
 

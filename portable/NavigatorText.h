@@ -28,7 +28,9 @@ struct NavigatorEncoding {
 // whole file is valid UTF-8; else `legacyCodePage` (the system's ANSI code page), or 1252 when
 // the program has no table for it. A file declared UTF-8 (by its mark or its META) whose
 // bytes are not valid UTF-8 is read in the legacy code page: its bytes then survive a save.
-NavigatorEncoding DecideNavigatorEncoding(std::string_view file, int legacyCodePage);
+// `checked`, when given, has seen the whole file (as it was read) and answers for its bytes.
+NavigatorEncoding DecideNavigatorEncoding(std::string_view file, int legacyCodePage,
+                                          const Utf8Check* checked = nullptr);
 
 // The code page a charset name stands for (case-insensitive): 65001, 874, 1250-1258, 1252 for
 // ISO-8859-1, latin1 and US-ASCII (as browsers read them), 28592, 28605; 0 for other names.

@@ -257,11 +257,16 @@ NavigatorEncoding LoadNavigator(const LoadRequest& request, BatchSink& sink) {
     } catch (const std::bad_alloc&) {
         return NavigatorEncoding{};
     }
+    // Each piece is checked for UTF-8 as it arrives, while it is in the cache: the encoding
+    // needs no second pass over a big file.
+    constexpr DWORD kPiece = 1u << 20;
+    Utf8Check check;
     std::size_t done = 0;
     while (done < length) {
-        DWORD chunk = static_cast<DWORD>(length - done < (1u << 24) ? length - done : (1u << 24));
+        DWORD chunk = static_cast<DWORD>(length - done < kPiece ? length - done : kPiece);
         DWORD got = 0;
         if (!ReadFile(file.get(), buffer.data() + done, chunk, &got, nullptr) || got == 0) break;
+        check.Add(std::string_view(buffer.data() + done, got));
         done += got;
     }
     file.reset();
@@ -269,7 +274,8 @@ NavigatorEncoding LoadNavigator(const LoadRequest& request, BatchSink& sink) {
     buffer.resize(done + 2);
     // The reader gives characters (UTF-8); the tree takes them in its own code page.
     TreeTextSink treeTexts(sink, TreeCodePage());
-    NavigatorEncoding encoding = ReadNavigatorBuffer(buffer, treeTexts, SystemLegacyCodePage());
+    NavigatorEncoding encoding =
+        ReadNavigatorBuffer(buffer, treeTexts, SystemLegacyCodePage(), &check);
     encoding.textsLost = treeTexts.LostCharacters();
     return encoding;
 }

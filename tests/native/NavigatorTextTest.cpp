@@ -164,6 +164,28 @@ TEST(IsValidUtf8, RejectsWhatIsNotUtf8AtAnyPosition) {
     }
 }
 
+TEST(Utf8Check, PiecesCutAnywhereGiveTheSameAnswerAsTheWhole) {
+    const std::string_view kTexts[] = {
+        "B\xC3\xBC" "cher \xE2\x82\xAC \xF0\x9F\x98\x80 \xE6\x97\xA5",
+        "ab\xE2\x82",          // cut short at the end
+        "\xE2\x82\xE2\x82\xAC",  // a sequence broken by the start of another
+        "a\xC3\xA9\xA9",        // one continuation too many
+        "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "",
+    };
+    for (std::string_view text : kTexts) {
+        for (std::size_t a = 0; a <= text.size(); ++a) {
+            for (std::size_t b = a; b <= text.size(); ++b) {
+                Utf8Check check;
+                check.Add(text.substr(0, a));
+                check.Add(text.substr(a, b - a));
+                check.Add(text.substr(b));
+                EXPECT_EQ(check.Valid(), IsValidUtf8(text))
+                    << testing::PrintToString(text) << " cut at " << a << " and " << b;
+            }
+        }
+    }
+}
+
 std::string Decoded(std::string_view text) {
     std::string out;
     AppendDecodingReferences(text, out);
