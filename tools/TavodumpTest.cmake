@@ -39,6 +39,23 @@ elseif(MODE STREQUAL "write")
   file(GLOB left "${WORK}/*")
   expect("files left beside OUT" "${left}" "${WORK}/out.htm")
 
+elseif(MODE STREQUAL "legacy")
+  # A windows-1252 file: the dump shows characters, and --write gives back the same bytes
+  # (the save times aside) with no META line added.
+  run_tavodump(--write "${WORK}/out.htm" "${DATA}/legacy1252.htm")
+  expect("exit code" "${rc}" 0)
+  expect("encoding on stderr" "${err}" "tavodump: encoding windows-1252\n")
+  string(FIND "${out}" "1\t0\tB\\xc3\\xbccher & Caf\\xc3\\xa9\n" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the folder's name is not shown as characters: [${out}]")
+  endif()
+  file(READ "${DATA}/legacy1252.htm" original HEX)
+  file(READ "${WORK}/out.htm" written HEX)
+  # ADD_DATE="1" is 4144445f444154453d223122 in hex; the digits of the save time differ.
+  string(REGEX REPLACE "4144445f444154453d22(3[0-9])+22" "DATE" original "${original}")
+  string(REGEX REPLACE "4144445f444154453d22(3[0-9])+22" "DATE" written "${written}")
+  expect("bytes written back" "${written}" "${original}")
+
 elseif(MODE STREQUAL "errors")
   run_tavodump()
   expect("exit code without arguments" "${rc}" 2)
