@@ -11,8 +11,8 @@
 
 #include "AppState.h"
 #include "FavoritesStore.h"
-#include "NavigatorStore.h"
 #include "NavigatorReader.h"
+#include "NavigatorStore.h"
 #include "NodeKind.h"
 #include "Nodes.h"
 #include "Panes.h"
