@@ -187,19 +187,10 @@ std::string DescribeNavigatorEncoding(const NavigatorEncoding& encoding) {
     return text;
 }
 
-std::string NavigatorHeader(const NavigatorEncoding& encoding) {
-    std::string header;
-    if (encoding.byteOrderMark) header += kByteOrderMark;
-    header += "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n";
-    std::string_view charset = encoding.metaCharset;
-    if (!TableOf(encoding) && CodePageOfCharset(charset) != kUtf8CodePage) charset = "UTF-8";
-    if (!charset.empty()) {
-        header += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=";
-        header += charset;
-        header += "\">\n";
-    }
-    header += "<TITLE> Bookmarks</TITLE>\n<H1> Bookmarks</H1>\n";
-    return header;
+std::string_view HeaderCharset(const NavigatorEncoding& encoding) {
+    const std::string_view charset = encoding.metaCharset;
+    if (!TableOf(encoding) && CodePageOfCharset(charset) != kUtf8CodePage) return "UTF-8";
+    return charset;
 }
 
 NavigatorTextDecoder::NavigatorTextDecoder(const NavigatorEncoding& encoding)

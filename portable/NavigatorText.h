@@ -40,9 +40,9 @@ int CodePageOfCharset(std::string_view name);
 // mark", ...).
 std::string DescribeNavigatorEncoding(const NavigatorEncoding& encoding);
 
-// The file's header: the byte-order mark if any, the three lines of the Netscape format and,
-// as the second line, the META line for a UTF-8 store or a store whose file had one.
-std::string NavigatorHeader(const NavigatorEncoding& encoding);
+// The charset the header's META line names for `encoding`, or empty for no META line: a
+// UTF-8 store always has one, a legacy store keeps the one its file had.
+std::string_view HeaderCharset(const NavigatorEncoding& encoding);
 
 // Turns texts cut out of a file into characters (UTF-8): converted from the file's code page,
 // then every character reference decoded.

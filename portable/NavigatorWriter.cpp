@@ -93,6 +93,22 @@ struct Level {
 
 unsigned long CurrentSaveTime() { return static_cast<unsigned long>(std::time(nullptr)); }
 
+std::string NavigatorHeader(const NavigatorEncoding& encoding) {
+    const std::string_view lines = kNavigatorHeader;
+    const std::size_t second = lines.find('\n') + 1;
+    std::string header;
+    if (encoding.byteOrderMark) header += "\xEF\xBB\xBF";
+    header += lines.substr(0, second);
+    const std::string_view charset = HeaderCharset(encoding);
+    if (!charset.empty()) {
+        header += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=";
+        header += charset;
+        header += "\">\n";
+    }
+    header += lines.substr(second);
+    return header;
+}
+
 bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot,
                         const NavigatorEncoding& encoding, const ByteOut& out,
                         const SaveClock& clock) {

@@ -2,6 +2,7 @@
 // list in the Netscape bookmark file format, with LF line ends, each text in the file's form.
 #pragma once
 #include <functional>
+#include <string>
 #include <string_view>
 #include "NavigatorText.h"
 #include "NodeTree.h"
@@ -9,6 +10,11 @@
 // The header's three lines; NavigatorHeader adds the byte-order mark and the META line.
 inline constexpr char kNavigatorHeader[] =
     "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE> Bookmarks</TITLE>\n<H1> Bookmarks</H1>\n";
+
+// The file's header in `encoding`: the byte-order mark if the file had one, then the three
+// lines with, as the second line, the META line for a UTF-8 store or a store whose file had
+// one ("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=...\">").
+std::string NavigatorHeader(const NavigatorEncoding& encoding);
 
 // Receives the file's bytes in order, in chunks; returns false to stop the writing.
 using ByteOut = std::function<bool(std::string_view)>;
