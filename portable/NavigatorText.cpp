@@ -356,30 +356,41 @@ bool NavigatorTextEncoder::Convert(std::string_view text, bool address, bool wel
             from = i + 1;
             continue;
         }
-        char32_t character = 0;
-        std::size_t length = DecodeUtf8(text, i, character);
-        const bool malformed = length == 0;
-        if (malformed) {
-            character = 0xFFFD;  // a byte that is no character: say so rather than guess
-            length = 1;
-        }
-        if (!table_) {
+        // The characters outside ASCII, one run at a time (a word in another script).
+        const auto* u = reinterpret_cast<const unsigned char*>(text.data());
+        do {
+            char32_t character = 0;
+            std::size_t length = 0;
+            if (u[i] >= 0xC2 && u[i] < 0xE0 && i + 1 < text.size() && (u[i + 1] & 0xC0) == 0x80) {
+                character = (char32_t{u[i]} & 0x1F) << 6 | (u[i + 1] & 0x3F);  // two bytes
+                length = 2;
+            } else {
+                length = DecodeUtf8(text, i, character);
+            }
+            const bool malformed = length == 0;
             if (malformed) {
-                w += WriteUtf8(character, w);
-            } else {
-                put(text.data() + i, length);
+                character = 0xFFFD;  // a byte that is no character: say so rather than guess
+                length = 1;
             }
-        } else {
-            const unsigned char byte = ByteOfCharacter(*table_, character);
-            const bool lead = byte >= 0xC2 && byte <= 0xF4;
-            if (byte && !(leadBytesAsReferences && lead)) {
-                *w++ = static_cast<char>(byte);
-                leadBytes = leadBytes || lead;
+            if (!table_) {
+                if (malformed) {
+                    w += WriteUtf8(character, w);
+                } else {
+                    put(text.data() + i, length);
+                }
             } else {
-                w = AppendDecimalReference(w, character);
+                const unsigned char byte = ByteOfCharacter(*table_, character);
+                const bool lead = byte >= 0xC2 && byte <= 0xF4;
+                if (byte && !(leadBytesAsReferences && lead)) {
+                    *w++ = static_cast<char>(byte);
+                    leadBytes = leadBytes || lead;
+                } else {
+                    w = AppendDecimalReference(w, character);
+                }
             }
-        }
-        from = i + length;
+            i += length;
+        } while (i < text.size() && u[i] >= 0x80);
+        from = i;
     }
     put(text.data() + from, text.size() - from);
     converted_ = std::string_view(out, static_cast<std::size_t>(w - out));
