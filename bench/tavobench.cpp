@@ -1,6 +1,7 @@
-// tavobench: generates Navigator bookmark files of several sizes and measures reading them
-// into a MemTree and writing them back, each beside a baseline measured in the same run, and
-// the peak memory of a reading.
+// tavobench: generates Navigator bookmark files of several sizes (UTF-8 ones and a
+// windows-1252 one) and measures reading them into a MemTree and writing them back, each
+// beside a baseline measured in the same run, and the peak memory of a reading. Exits with 1
+// when a goal is missed, as the other benchmarks do.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,10 +28,12 @@ constexpr double kReadGoal = 0.33;
 constexpr double kWriteGoal = 0.33;
 constexpr double kPeakGoal = 2.5;
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kReadPiece = 1 << 20;  // the loader's piece size
 
 constexpr char kUsage[] =
-    "usage: tavobench [--sizes N,N,...] [--reps N] [--dir DIR] [--keep]\n"
-    "  --sizes  bookmark counts of the generated files (default 10000,100000,1000000)\n"
+    "usage: tavobench [--sizes N,N,...] [--legacy-sizes N,...] [--reps N] [--dir DIR] [--keep]\n"
+    "  --sizes  bookmark counts of the generated UTF-8 files (default 10000,100000,1000000)\n"
+    "  --legacy-sizes  bookmark counts of the generated windows-1252 files (default 100000)\n"
     "  --reps   runs per measurement, the best one counts (default 5)\n"
     "  --dir    folder for the generated files (default: a new folder in the temp folder)\n"
     "  --keep   leave the generated files in place\n";
@@ -65,10 +68,23 @@ const char* const kHosts[] = {"www.example.com", "news.example.org", "shop.examp
                               "docs.example.net", "m.example.co.uk",  "wiki.example.fr"};
 const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-void AppendWords(std::string& out, Random& random, std::size_t count) {
+// The same words as a windows-1252 export holds them: what 1252 lacks as references.
+const char* const kWords1252[] = {
+    "News",      "Weather",     "Recipes",  "Linux",       "Kernel",     "Tutorial",
+    "Reference", "Caf\xE9",     "M\xFCnchen", "K\xF6ln",   "\xDC" "bersicht",
+    "Stra\xDF" "e", "&#26085;&#26412;&#35486;", "\x96", "&amp;",
+    "&quot;Best&quot;", "Guide",  "Home",     "Shop",        "Travel",     "Bahn",
+    "Music",     "Video",       "Docs",     "API",         "Forum",      "Blog",
+    "Wiki",      "Photos",      "Banking",  "C++",         "Rust",       "Python",
+    "&#1052;&#1086;&#1089;&#1082;&#1074;&#1072;", "Z\xFCrich", "Tom &amp; Jerry",
+};
+static_assert(sizeof kWords1252 == sizeof kWords, "one word for each word");
+
+void AppendWords(std::string& out, Random& random, std::size_t count, bool legacy) {
     for (std::size_t i = 0; i < count; ++i) {
         if (i) out += ' ';
-        out += kWords[random.Below(sizeof kWords / sizeof kWords[0])];
+        const std::size_t word = random.Below(sizeof kWords / sizeof kWords[0]);
+        out += legacy ? kWords1252[word] : kWords[word];
     }
 }
 
@@ -90,8 +106,9 @@ void AppendAddress(std::string& out, Random& random) {
 }
 
 // Writes a file of `count` bookmarks: nested folders, long addresses, ADD_DATE, LAST_VISIT,
-// LAST_MODIFIED and ICON attributes, with occasional descriptions and separators.
-bool Generate(const std::string& path, std::size_t count) {
+// LAST_MODIFIED and ICON attributes, with occasional descriptions and separators. A legacy
+// file is in windows-1252 without a META line, as older browsers exported.
+bool Generate(const std::string& path, std::size_t count, bool legacy) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     Random random(count);
@@ -99,9 +116,9 @@ bool Generate(const std::string& path, std::size_t count) {
     out.reserve(2 * kChunk);
     out += "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
            "<!-- This is an automatically generated file.\n"
-           "It will be read and overwritten.\nDo Not Edit! -->\n"
-           "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
-           "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n\n<DL><p>\n";
+           "It will be read and overwritten.\nDo Not Edit! -->\n";
+    if (!legacy) out += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n";
+    out += "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n\n<DL><p>\n";
     std::size_t depth = 1;
     unsigned long date = 1500000000;
     bool ok = true;
@@ -111,7 +128,7 @@ bool Generate(const std::string& path, std::size_t count) {
             indent();
             out += "<DT><H3 ADD_DATE=\"" + std::to_string(date) + "\" LAST_MODIFIED=\"" +
                    std::to_string(date + 60) + "\">";
-            AppendWords(out, random, 1 + random.Below(3));
+            AppendWords(out, random, 1 + random.Below(3), legacy);
             out += "</H3>\n";
             indent();
             out += "<DL><p>\n";
@@ -135,11 +152,11 @@ bool Generate(const std::string& path, std::size_t count) {
             out += "==\"";
         }
         out += '>';
-        AppendWords(out, random, 1 + random.Below(8));
+        AppendWords(out, random, 1 + random.Below(8), legacy);
         out += "</A>\n";
         if (random.Chance(10)) {
             out += "<DD>";
-            AppendWords(out, random, 3 + random.Below(12));
+            AppendWords(out, random, 3 + random.Below(12), legacy);
             out += '\n';
         }
         if (random.Chance(1)) {
@@ -182,14 +199,26 @@ bool ReadFile(const std::string& path, std::vector<char>& buffer, std::size_t sp
     return ok;
 }
 
-// The reading measured: disk read into a buffer with the two end bytes, then the reader
-// into a MemTree.
-bool ReadIntoTree(const std::string& path, MemTree& tree) {
-    std::vector<char> buffer;
-    if (!ReadFile(path, buffer, 2)) return false;
-    buffer[buffer.size() - 2] = 0x1A;
-    buffer[buffer.size() - 1] = 0;
-    ReadNavigatorBuffer(buffer, tree);
+// The reading measured, as the loader does it: disk read into a buffer with the two end
+// bytes, in pieces checked for UTF-8 as they arrive, then the reader into a MemTree.
+bool ReadIntoTree(const std::string& path, MemTree& tree, NavigatorEncoding& encoding) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const std::size_t size = FileSize(path);
+    std::vector<char> buffer(size + 2);
+    Utf8Check check;
+    bool ok = true;
+    for (std::size_t done = 0; done < size && ok;) {
+        const std::size_t piece = std::min(kReadPiece, size - done);
+        ok = std::fread(buffer.data() + done, 1, piece, f) == piece;
+        check.Add(std::string_view(buffer.data() + done, piece));
+        done += piece;
+    }
+    std::fclose(f);
+    if (!ok) return false;
+    buffer[size] = 0x1A;
+    buffer[size + 1] = 0;
+    encoding = ReadNavigatorBuffer(buffer, tree, kDefaultLegacyCodePage, &check);
     return true;
 }
 
@@ -207,14 +236,17 @@ std::size_t ReadAndCountTags(const std::string& path) {
     return tags;
 }
 
-bool WriteTree(const MemTree& tree, const std::string& path, std::size_t& written) {
+bool WriteTree(const MemTree& tree, const NavigatorEncoding& encoding, const std::string& path,
+               std::size_t& written) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     written = 0;
-    bool ok = WriteNavigatorFile(tree, tree.FirstChild(kNoNode), [&](std::string_view chunk) {
-        written += chunk.size();
-        return std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size();
-    });
+    bool ok = WriteNavigatorFile(tree, tree.FirstChild(kNoNode), encoding,
+                                 [&](std::string_view chunk) {
+                                     written += chunk.size();
+                                     return std::fwrite(chunk.data(), 1, chunk.size(), f) ==
+                                            chunk.size();
+                                 });
     return std::fclose(f) == 0 && ok;
 }
 
@@ -252,7 +284,8 @@ long StatusKb(const char* field) {
 int PeakChild(const char* path) {
     long before = StatusKb("VmRSS");
     MemTree tree;
-    if (!ReadIntoTree(path, tree)) return 1;
+    NavigatorEncoding encoding{};
+    if (!ReadIntoTree(path, tree, encoding)) return 1;
     long peak = StatusKb("VmHWM");
     if (peak < 0) {
         struct rusage usage;
@@ -295,6 +328,7 @@ double MeasurePeak(const char* self, const std::string& path, std::size_t& nodes
 }
 
 struct Result {
+    bool legacy = false;
     std::size_t bookmarks = 0, fileBytes = 0, writtenBytes = 0, nodes = 0;
     double read = 0, baseline = 0, write = 0, fwrite = 0;  // best seconds
     double peakBytes = -1;
@@ -325,6 +359,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--peak-child") == 0) return PeakChild(argv[2]);
 
     std::vector<std::size_t> sizes = {10000, 100000, 1000000};
+    std::vector<std::size_t> legacySizes = {100000};
     int reps = 5;
     std::string dir;
     bool keep = false;
@@ -332,6 +367,8 @@ int main(int argc, char** argv) {
         std::string_view arg = argv[i];
         if (arg == "--sizes" && i + 1 < argc) {
             sizes = ParseSizes(argv[++i]);
+        } else if (arg == "--legacy-sizes" && i + 1 < argc) {
+            legacySizes = ParseSizes(argv[++i]);
         } else if (arg == "--reps" && i + 1 < argc) {
             reps = std::atoi(argv[++i]);
         } else if (arg == "--dir" && i + 1 < argc) {
@@ -343,7 +380,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (sizes.empty() || reps < 1) {
+    if (sizes.empty() || legacySizes.empty() || reps < 1) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -372,17 +409,23 @@ int main(int argc, char** argv) {
                 "against disk read + memchr '<'\n");
     std::printf("write: WriteNavigatorFile to a FILE*, against fwrite of as many bytes\n");
     std::printf("peak: resident memory a reading adds, over the file size (fresh process)\n\n");
-    std::printf("%10s %9s | %9s %9s %6s | %9s %9s %6s | %6s\n", "bookmarks", "file MB",
-                "read MB/s", "memchr", "ratio", "write MB/s", "fwrite", "ratio", "peak");
+    std::printf("%10s %5s %9s | %9s %9s %6s | %9s %9s %6s | %6s\n", "bookmarks", "file",
+                "file MB", "read MB/s", "memchr", "ratio", "write MB/s", "fwrite", "ratio",
+                "peak");
 
+    std::vector<std::pair<std::size_t, bool>> files;
+    for (std::size_t count : sizes) files.push_back({count, false});
+    for (std::size_t count : legacySizes) files.push_back({count, true});
     std::vector<Result> results;
     std::vector<char> fill(kChunk, 'x');
-    for (std::size_t count : sizes) {
+    for (const auto& [count, legacy] : files) {
         Result r;
         r.bookmarks = count;
-        const std::string file = dir + "/bookmarks-" + std::to_string(count) + ".htm";
-        const std::string out = dir + "/written-" + std::to_string(count) + ".htm";
-        if (!Generate(file, count)) {
+        r.legacy = legacy;
+        const std::string name = std::to_string(count) + (legacy ? "-1252" : "");
+        const std::string file = dir + "/bookmarks-" + name + ".htm";
+        const std::string out = dir + "/written-" + name + ".htm";
+        if (!Generate(file, count, legacy)) {
             std::fprintf(stderr, "tavobench: cannot write %s\n", file.c_str());
             return 1;
         }
@@ -396,16 +439,22 @@ int main(int argc, char** argv) {
             r.baseline = std::min(r.baseline, Seconds(start));
 
             MemTree tree;
+            NavigatorEncoding encoding{};
             start = Clock::now();
-            if (!ReadIntoTree(file, tree)) {
+            if (!ReadIntoTree(file, tree, encoding)) {
                 std::fprintf(stderr, "tavobench: cannot read %s\n", file.c_str());
                 return 1;
             }
             r.read = std::min(r.read, Seconds(start));
             r.nodes = tree.Size();
+            if ((encoding.codePage == 1252) != legacy) {
+                std::fprintf(stderr, "tavobench: %s read as %s\n", file.c_str(),
+                             DescribeNavigatorEncoding(encoding).c_str());
+                return 1;
+            }
 
             start = Clock::now();
-            if (!WriteTree(tree, out, r.writtenBytes)) {
+            if (!WriteTree(tree, encoding, out, r.writtenBytes)) {
                 std::fprintf(stderr, "tavobench: cannot write %s\n", out.c_str());
                 return 1;
             }
@@ -428,8 +477,9 @@ int main(int argc, char** argv) {
         const double readRate = MBps(r.fileBytes, r.read), baseRate = MBps(r.fileBytes, r.baseline);
         const double writeRate = MBps(r.writtenBytes, r.write);
         const double fwriteRate = MBps(r.writtenBytes, r.fwrite);
-        std::printf("%10zu %9.1f | %9.0f %9.0f %6.2f | %10.0f %9.0f %6.2f | %5.2fx\n", count,
-                    static_cast<double>(r.fileBytes) / 1e6, readRate, baseRate,
+        std::printf("%10zu %5s %9.1f | %9.0f %9.0f %6.2f | %10.0f %9.0f %6.2f | %5.2fx\n",
+                    count, legacy ? "1252" : "UTF-8", static_cast<double>(r.fileBytes) / 1e6,
+                    readRate, baseRate,
                     readRate / baseRate, writeRate, fwriteRate, writeRate / fwriteRate,
                     r.peakBytes / static_cast<double>(r.fileBytes));
         std::fflush(stdout);
@@ -448,16 +498,19 @@ int main(int argc, char** argv) {
         if (r.peakBytes < 0) peakKnown = false;
         worstPeak = std::max(worstPeak, r.peakBytes / static_cast<double>(r.fileBytes));
     }
-    std::printf("\ngoals (worst size):\n");
+    const bool readMet = worstRead >= kReadGoal;
+    const bool writeMet = worstWrite >= kWriteGoal;
+    const bool peakMet = !peakKnown || worstPeak <= kPeakGoal;
+    std::printf("\ngoals (worst file):\n");
     std::printf("  read  >= %.2fx memchr baseline: %.2fx  %s\n", kReadGoal, worstRead,
-                worstRead >= kReadGoal ? "met" : "NOT met");
+                readMet ? "met" : "NOT met");
     std::printf("  write >= %.2fx fwrite baseline: %.2fx  %s\n", kWriteGoal, worstWrite,
-                worstWrite >= kWriteGoal ? "met" : "NOT met");
+                writeMet ? "met" : "NOT met");
     if (peakKnown) {
         std::printf("  peak  <= %.2fx file size:       %.2fx  %s\n", kPeakGoal, worstPeak,
-                    worstPeak <= kPeakGoal ? "met" : "NOT met");
+                    peakMet ? "met" : "NOT met");
     } else {
         std::printf("  peak  <= %.2fx file size:       not measured\n", kPeakGoal);
     }
-    return 0;
+    return readMet && writeMet && peakMet ? 0 : 1;
 }

@@ -1,8 +1,9 @@
-// Feeds arbitrary bytes to the Navigator reader and checks it against a plain byte-by-byte
-// transcription of the scanning rules (same tree, same bytes cut in the buffer), then that
-// what it read survives a write and a second read unchanged. The same bytes also describe a
-// tree of arbitrary texts for the writer, which must read back whole whenever its texts are
-// ones the file format can carry.
+// Feeds arbitrary bytes to the Navigator reader and checks its scanner against a plain
+// byte-by-byte transcription of the scanning rules (same tree, same bytes cut in the buffer),
+// then that what it read (as characters, in the encoding it decided) survives a write and a
+// second read: the same characters, except the ones an address carries percent-encoded. The
+// same bytes also describe a tree of arbitrary texts for the writer, which must read back
+// whole in every encoding whenever its shape is one the file format can carry.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CodePages.h"
 #include "MemTree.h"
 #include "NavigatorReader.h"
 #include "NavigatorWriter.h"
@@ -104,9 +106,9 @@ private:
     std::size_t save_ = 0;
 };
 
-std::string WriteTree(const MemTree& tree) {
+std::string WriteTree(const MemTree& tree, const NavigatorEncoding& encoding) {
     std::string bytes;
-    WriteNavigatorFile(tree, tree.FirstChild(kNoNode),
+    WriteNavigatorFile(tree, tree.FirstChild(kNoNode), encoding,
                        [&](std::string_view chunk) {
                            bytes.append(chunk);
                            return true;
@@ -114,6 +116,71 @@ std::string WriteTree(const MemTree& tree) {
                        [] { return 1234567890ul; });
     return bytes;
 }
+
+// `text` as characters: each byte that is no UTF-8 becomes U+FFFD, a 0 byte '0' (a tree
+// control's texts end at one).
+std::string Characters(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c;
+        std::size_t length = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : DecodeUtf8(text, i, c);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(text.substr(i, length));
+            if (text[i] == 0) out.back() = '0';
+            i += length;
+        }
+    }
+    return out;
+}
+
+// The tree as a write and a read give it back: addresses with " < > U+001A percent-encoded.
+std::string CarriedDump(const MemTree& tree) {
+    MemTree carried;
+    std::vector<NodeRef> map(tree.Size() + 1, kNoNode);
+    for (NodeRef n = 1; n <= tree.Size(); ++n) {
+        std::string text(tree.TextOf(n));
+        if (tree.Kind(n) == Address) {
+            std::string encoded;
+            for (char c : text) {
+                switch (c) {
+                    case '"': encoded += "%22"; break;
+                    case '<': encoded += "%3C"; break;
+                    case '>': encoded += "%3E"; break;
+                    case '\x1A': encoded += "%1A"; break;
+                    default: encoded += c; break;
+                }
+            }
+            text = encoded;
+        }
+        map[n] = carried.Insert(map[tree.Parent(n)], text, tree.Kind(n));
+    }
+    return carried.Dump();
+}
+
+bool AllTextsAreUtf8(const MemTree& tree) {
+    for (NodeRef n = 1; n <= tree.Size(); ++n) {
+        if (!IsValidUtf8(tree.TextOf(n))) return false;
+    }
+    return true;
+}
+
+NavigatorEncoding Encoding(int codePage, const char* meta, bool mark) {
+    NavigatorEncoding encoding{};
+    encoding.codePage = codePage;
+    encoding.byteOrderMark = mark;
+    std::snprintf(encoding.metaCharset, sizeof encoding.metaCharset, "%s", meta);
+    return encoding;
+}
+
+// The encodings a made tree is written in, chosen by the input's last byte.
+const NavigatorEncoding kEncodings[] = {
+    Encoding(65001, "", false),  Encoding(65001, "utf-8", true), Encoding(1252, "", false),
+    Encoding(1252, "UTF-8", false), Encoding(1251, "windows-1251", false),
+    Encoding(1255, "", false), Encoding(874, "", true),      Encoding(28605, "ISO-8859-15", false),
+};
 
 // Builds a tree from lines of `data`: the first byte of a line says what to do (& 3: 0 a
 // folder, entered when & 4; 1 a bookmark "title|address", without an address when there is
@@ -127,7 +194,8 @@ MemTree TreeFrom(std::string_view data) {
         data.remove_prefix(newline == std::string_view::npos ? data.size() : newline + 1);
         if (line.empty()) continue;
         const unsigned char op = static_cast<unsigned char>(line[0]);
-        std::string_view text = line.substr(1);
+        const std::string characters = Characters(line.substr(1));
+        std::string_view text = characters;
         switch (op & 3) {
             case 0: {
                 NodeRef folder = tree.Insert(levels.back(), text, Folder);
@@ -153,16 +221,10 @@ MemTree TreeFrom(std::string_view data) {
     return tree;
 }
 
-bool Holds(std::string_view text, std::string_view forbidden) {
-    return text.find_first_of(forbidden) == std::string_view::npos;
-}
-
-// What the file format carries: below the store root only folders (names without '<' or a
-// 0 byte) and bookmarks (a non-empty title without '<' or a 0 byte, and exactly one address
-// child, non-empty, without '"' or a 0 byte).
+// What the file format carries: below the store root only folders and bookmarks (a
+// non-empty title and exactly one address child, non-empty). Their texts are characters
+// without a 0 byte (TreeFrom makes them so); every other character travels.
 bool Carryable(const MemTree& tree) {
-    static const std::string_view kNotInNames("<\0", 2);
-    static const std::string_view kNotInAddresses("\"\0", 2);
     std::vector<NodeRef> pending;
     for (NodeRef n = tree.FirstChild(tree.FirstChild(kNoNode)); n; n = tree.NextSibling(n)) {
         pending.push_back(n);
@@ -171,14 +233,13 @@ bool Carryable(const MemTree& tree) {
         NodeRef n = pending.back();
         pending.pop_back();
         std::string_view text = tree.TextOf(n);
-        if (!Holds(text, kNotInNames)) return false;
         if (tree.Kind(n) == Folder) {
             for (NodeRef c = tree.FirstChild(n); c; c = tree.NextSibling(c)) pending.push_back(c);
         } else if (tree.Kind(n) == Bookmark) {
             NodeRef address = tree.FirstChild(n);
             if (text.empty() || !address || tree.NextSibling(address) ||
                 tree.Kind(address) != Address || tree.FirstChild(address) ||
-                tree.TextOf(address).empty() || !Holds(tree.TextOf(address), kNotInAddresses)) {
+                tree.TextOf(address).empty()) {
                 return false;
             }
         } else {
@@ -197,18 +258,21 @@ bool Carryable(const MemTree& tree) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view file(reinterpret_cast<const char*>(data), size);
-    std::vector<char> buffer = MakeNavigatorBuffer(file);
-    MemTree tree;
-    ReadNavigatorBuffer(buffer, tree);
-    const std::string dump = tree.Dump();
 
-    // The plain reader recurses per list level, so it only takes inputs of modest size.
+    // The scanner alone, against the plain rules. These recurse per list level, so they
+    // only take inputs of modest size.
     if (size <= 64 * 1024) {
+        std::vector<char> buffer = MakeNavigatorBuffer(file);
+        MemTree scanned;
+        ReadNavigatorList(scanned.Insert(kNoNode, kNavigatorRootText, StoreRoot), buffer.data(),
+                          size, scanned);
         std::vector<char> plainBuffer = MakeNavigatorBuffer(file);
         MemTree plain;
         NodeRef root = plain.Insert(kNoNode, kNavigatorRootText, StoreRoot);
         PlainReader(plainBuffer.data(), size, plain).Read(root);
-        if (plain.Dump() != dump) Fail("the reader and the plain rules differ", dump, plain.Dump());
+        if (plain.Dump() != scanned.Dump()) {
+            Fail("the reader and the plain rules differ", scanned.Dump(), plain.Dump());
+        }
         if (plainBuffer != buffer) {
             Fail("the reader and the plain rules cut the buffer differently",
                  std::string(buffer.begin(), buffer.end()),
@@ -216,25 +280,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // Every tree the reader makes can be carried by the file format: folder names hold no
-    // '<' or 0 byte, titles are never empty and hold no '<' or 0 byte, addresses are never
-    // empty and hold no '"' or 0 byte. So writing and reading again gives the same tree,
-    // and writing that tree gives the same bytes.
-    const std::string written = WriteTree(tree);
+    // The whole reading: texts as characters. Every tree it makes can be carried by the file
+    // format, so writing it in the encoding decided and reading again gives the same
+    // characters, and writing that gives the same bytes.
+    MemTree tree;
+    const NavigatorEncoding encoding = ReadNavigatorFile(file, tree, 1252);
+    const std::string dump = tree.Dump();
+    if (!AllTextsAreUtf8(tree)) Fail("a text read is not UTF-8", dump, "");
+    const std::string written = WriteTree(tree, encoding);
     MemTree back;
-    ReadNavigatorFile(written, back);
+    ReadNavigatorFile(written, back, 1252);
     const std::string backDump = back.Dump();
-    if (backDump != dump) Fail("read-write-read changed the tree", dump, backDump);
-    const std::string rewritten = WriteTree(back);
+    if (backDump != CarriedDump(tree)) Fail("read-write-read changed the tree", dump, backDump);
+    const std::string rewritten = WriteTree(back, encoding);
     if (rewritten != written) Fail("a second write changed the bytes", written, rewritten);
 
     const MemTree made = TreeFrom(file);
-    const std::string madeWritten = WriteTree(made);
-    if (Carryable(made)) {
+    if (size > 0 && Carryable(made)) {
+        const NavigatorEncoding& madeEncoding =
+            kEncodings[data[size - 1] % (sizeof kEncodings / sizeof kEncodings[0])];
+        const std::string madeWritten = WriteTree(made, madeEncoding);
         MemTree madeBack;
-        ReadNavigatorFile(madeWritten, madeBack);
-        if (madeBack.Dump() != made.Dump()) {
-            Fail("a carryable tree did not read back", made.Dump(), madeBack.Dump());
+        ReadNavigatorFile(madeWritten, madeBack, madeEncoding.codePage);
+        if (madeBack.Dump() != CarriedDump(made)) {
+            Fail(("a carryable tree did not read back from " +
+                  DescribeNavigatorEncoding(madeEncoding)).c_str(),
+                 CarriedDump(made), madeBack.Dump());
         }
     }
     return 0;

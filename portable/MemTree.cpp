@@ -53,12 +53,12 @@ const char* MemTree::StoreText(std::string_view text) {
     if (text.empty()) return nullptr;
     if (text.size() > textRoom_) {
         if (text.size() >= kOwnBlockText) {
-            textBlocks_.emplace_back(new char[text.size()]);
+            textBlocks_.push_back(std::make_unique<char[]>(text.size()));
             std::memcpy(textBlocks_.back().get(), text.data(), text.size());
             return textBlocks_.back().get();
         }
         // The rest of the current block stays unused: at most kOwnBlockText of each block.
-        textBlocks_.emplace_back(new char[kTextBlockSize]);
+        textBlocks_.push_back(std::make_unique<char[]>(kTextBlockSize));
         textFree_ = textBlocks_.back().get();
         textRoom_ = kTextBlockSize;
     }
@@ -74,7 +74,7 @@ NodeRef MemTree::Insert(NodeRef parent, std::string_view text, int kind) {
     if (text.size() >= 0xFFFFFFFFu || size_ >= kMaxNodes) return kNoNode;
 
     if ((size_ >> kNodeBlockShift) == nodeBlocks_.size()) {
-        nodeBlocks_.emplace_back(new Node[kNodesPerBlock]);
+        nodeBlocks_.push_back(std::make_unique<Node[]>(kNodesPerBlock));
     }
     const std::uint32_t self = static_cast<std::uint32_t>(size_ + 1);
     Node& node = At(size_);

@@ -23,6 +23,7 @@ public:
     NodeRef NextSibling(NodeRef node) const override;
     int Kind(NodeRef node) const override;
     void Text(NodeRef node, std::string& out) const override;
+    std::string_view TextView(NodeRef node, std::string&) const override { return TextOf(node); }
 
     std::string_view TextOf(NodeRef node) const;
     NodeRef Parent(NodeRef node) const;

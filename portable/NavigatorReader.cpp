@@ -4,8 +4,11 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "NodeKind.h"
-#include "TextCompare.h"
 
 namespace {
 
@@ -21,10 +24,45 @@ struct Level {
     bool listRefused;
 };
 
-// The offset of the first `c` or 0 byte in p[0, n), or n when there is none. Searched in
-// growing windows so that the cost follows the distance to the nearer of the two bytes even
-// when the other one is far away.
-std::size_t FindByteOrZero(const char* p, std::size_t n, char c) {
+// The offset of the first `c` or 0 byte in p[0, n), or n when there is none. With vector
+// instructions both are looked for in one pass; without, memchr searches in growing windows,
+// so that the cost follows the distance to the nearer of the two bytes even when the other
+// one is far away.
+//
+// `marked`, when given, is set when a byte the decoder must work on lies before the stop:
+// an '&', or with `high` a byte above 0x7F. Noting them here, in the pass that finds the
+// piece anyway, spares most texts a pass of their own.
+std::size_t FindByteOrZero(const char* p, std::size_t n, char c, bool* marked = nullptr,
+                           bool high = false) {
+#if defined(__SSE2__)
+    std::size_t i = 0;
+    const __m128i wanted = _mm_set1_epi8(c);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i amp = _mm_set1_epi8('&');
+    unsigned seen = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const auto stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, wanted), _mm_cmpeq_epi8(v, zero))));
+        if (marked) {
+            unsigned work = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amp)));
+            if (high) work |= static_cast<unsigned>(_mm_movemask_epi8(v));
+            if (stops) work &= (stops & (0u - stops)) - 1;  // only the bytes before the stop
+            seen |= work;
+        }
+        if (stops) {
+            if (marked) *marked = seen != 0;
+            return i + static_cast<std::size_t>(__builtin_ctz(stops));
+        }
+    }
+    for (; i < n && p[i] != c && p[i] != 0; ++i) {
+        if (p[i] == '&' || (high && static_cast<unsigned char>(p[i]) >= 0x80)) seen = 1;
+    }
+    if (marked) *marked = seen != 0;
+    return i;
+#else
+    (void)high;
+    if (marked) *marked = true;  // the decoder looks for itself
     std::size_t at = 0;
     std::size_t window = 64;
     while (at < n) {
@@ -39,6 +77,7 @@ std::size_t FindByteOrZero(const char* p, std::size_t n, char c) {
         if (window < 4096) window *= 2;
     }
     return n;
+#endif
 }
 
 // The text the tag rules search: `end` is the end mark's index, and a 0 byte or the end mark
@@ -47,16 +86,22 @@ std::size_t FindByteOrZero(const char* p, std::size_t n, char c) {
 // broken tags (unquoted attributes, a stray quote at the end) costs linear time.
 class TagText {
 public:
-    TagText(char* text, std::size_t end) : text_(text), end_(end) {}
+    // `high`: bytes above 0x7F need the decoder's work (a legacy file).
+    TagText(char* text, std::size_t end, bool high) : text_(text), end_(end), high_(high) {}
 
     char* Text() const { return text_; }
     std::size_t End() const { return end_; }
 
-    // The first `c` or 0 byte at or after `from` (at most End()), or End().
-    std::size_t FindStop(std::size_t from, char c) {
+    // The first `c` or 0 byte at or after `from` (at most End()), or End(). `marked`, when
+    // given, tells whether the bytes before it hold any the decoder must work on (true when
+    // not known).
+    std::size_t FindStop(std::size_t from, char c, bool* marked = nullptr) {
         Stop& memo = memo_[Slot(c)];
-        if (memo.from <= from && from <= memo.at) return memo.at;
-        std::size_t at = from + FindByteOrZero(text_ + from, end_ - from, c);
+        if (memo.from <= from && from <= memo.at) {
+            if (marked) *marked = true;
+            return memo.at;
+        }
+        std::size_t at = from + FindByteOrZero(text_ + from, end_ - from, c, marked, high_);
         memo = {from, at};
         return at;
     }
@@ -81,6 +126,7 @@ private:
 
     char* text_;
     std::size_t end_;
+    bool high_;
     Stop memo_[3];
 };
 
@@ -90,15 +136,16 @@ class Pieces {
 public:
     Pieces(TagText& text, std::size_t from) : text_(text), at_(from) {}
 
-    // Takes the next piece; false when the text ends before it has a byte.
-    bool Next(char delimiter, std::size_t& start, std::size_t& stop) {
+    // Takes the next piece; false when the text ends before it has a byte. `marked` as for
+    // TagText::FindStop.
+    bool Next(char delimiter, std::size_t& start, std::size_t& stop, bool* marked = nullptr) {
         const char* text = text_.Text();
         const std::size_t end = text_.End();
         std::size_t s = at_;
         while (s < end && text[s] == delimiter) ++s;
         if (s >= end || text[s] == 0) return false;
         start = s;
-        stop = text_.FindStop(s, delimiter);
+        stop = text_.FindStop(s, delimiter, marked);
         if (stop < end && text[stop] == delimiter) {
             text_.Cut(stop);
             at_ = stop + 1;
@@ -113,27 +160,28 @@ private:
     std::size_t at_;
 };
 
-bool StartsWith(const char* at, const char* tag, std::size_t n) {
-    return CompareTextsN(at, tag, n) == 0;
-}
+// A letter of a tag opening, in either case: `c | 0x20` equals a lower-case letter only
+// for that letter and its upper case.
+bool IsLetter(char c, char lower) { return (c | 0x20) == lower; }
 
-}  // namespace
-
-std::vector<char> MakeNavigatorBuffer(std::string_view fileBytes) {
-    std::vector<char> buffer(fileBytes.size() + 2);
-    if (!fileBytes.empty()) std::memcpy(buffer.data(), fileBytes.data(), fileBytes.size());
-    buffer[fileBytes.size()] = kEndMark;
-    buffer[fileBytes.size() + 1] = 0;
-    return buffer;
-}
-
-void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeSink& sink) {
+// The scanner. With a decoder each text cut out goes to the sink as characters; the
+// scanner's rules see only ASCII bytes (tags, quotes, '<', '>'), so cutting first and
+// converting afterwards gives the same pieces in every encoding the program reads.
+void ScanList(NodeRef parent, char* text, std::size_t fileLength, NodeSink& sink,
+              NavigatorTextDecoder* decoder) {
+    // Whether the piece last found holds a byte the decoder must work on; the searches that
+    // find the pieces note that on the way (see FindByteOrZero).
+    bool marked = true;
+    bool* const mark = decoder ? &marked : nullptr;
+    auto characters = [decoder](std::string_view piece, bool work) {
+        return decoder && work ? decoder->Decode(piece) : piece;
+    };
     const std::size_t end = fileLength;  // index of the end mark
     // The two end bytes are the scanner's guards; make sure they are there.
     text[end] = kEndMark;
     text[end + 1] = 0;
 
-    TagText tagText(text, end);
+    TagText tagText(text, end, decoder && decoder->ConvertsHighBytes());
     std::vector<Level> levels;
     levels.push_back({parent, parent, false, false});
 
@@ -156,8 +204,11 @@ void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeS
         if (!lt) return;  // the end mark
         pos = static_cast<std::size_t>(static_cast<const char*>(lt) - text);
         const char* at = text + pos;
+        // The openings compared as CompareTextsN would, byte by byte and case-insensitive;
+        // each test stops at the first byte that differs, so none reads past a 0 byte (and
+        // the buffer ends with one).
 
-        if (StartsWith(at, "</DL>", 5)) {
+        if (at[1] == '/' && IsLetter(at[2], 'd') && IsLetter(at[3], 'l') && at[4] == '>') {
             // The outermost level's "</DL>" ends the reading; the rest of the file is ignored.
             if (levels.size() == 1) return;
             levels.pop_back();
@@ -165,7 +216,7 @@ void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeS
             continue;
         }
 
-        if (StartsWith(at, "<DL>", 4)) {
+        if (IsLetter(at[1], 'd') && IsLetter(at[2], 'l') && at[3] == '>') {
             const Level& current = levels.back();
             Level nested{current.listParent, current.listParent, current.listRefused,
                          current.listRefused};
@@ -174,7 +225,7 @@ void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeS
             continue;
         }
 
-        if (StartsWith(at, "<H3", 3)) {
+        if (IsLetter(at[1], 'h') && at[2] == '3') {
             // The tag's '>' is searched from 4 bytes past the '<', so a heading without
             // attributes takes the '>' of "</H3>" and its name from the text after it.
             std::size_t from = pos + 4;
@@ -182,13 +233,15 @@ void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeS
                 std::size_t gt = tagText.FindStop(from, '>');
                 if (gt < end && text[gt] == '>') {
                     std::size_t name = gt + 1;
-                    std::size_t close = name < end ? tagText.FindStop(name, '<') : end;
+                    std::size_t close = name < end ? tagText.FindStop(name, '<', mark) : end;
                     if (close < end && text[close] == '<') {
                         tagText.Cut(close);
                         Level& level = levels.back();
                         if (!level.refused) {
                             NodeRef folder = sink.Insert(
-                                level.parent, std::string_view(text + name, close - name),
+                                level.parent,
+                                characters(std::string_view(text + name, close - name),
+                                           marked),
                                 Folder);
                             level.listParent = folder;
                             level.listRefused = folder == kNoNode;
@@ -202,23 +255,27 @@ void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeS
             continue;
         }
 
-        if (StartsWith(at, "<A", 2)) {
+        if (IsLetter(at[1], 'a')) {
             Pieces pieces(tagText, pos + 3);
             std::size_t ignoredStart, ignoredStop, addressStart, addressStop, titleStart,
                 titleStop;
+            bool addressMarked = true;
             if (pieces.Next('"', ignoredStart, ignoredStop) &&
-                pieces.Next('"', addressStart, addressStop) &&
-                pieces.Next('>', ignoredStart, ignoredStop) &&
-                pieces.Next('<', titleStart, titleStop)) {
+                pieces.Next('"', addressStart, addressStop, mark) &&
+                (addressMarked = marked, pieces.Next('>', ignoredStart, ignoredStop)) &&
+                pieces.Next('<', titleStart, titleStop, mark)) {
                 const Level& level = levels.back();
                 if (!level.refused) {
                     NodeRef bookmark = sink.Insert(
-                        level.parent, std::string_view(text + titleStart, titleStop - titleStart),
+                        level.parent,
+                        characters(std::string_view(text + titleStart, titleStop - titleStart),
+                                   marked),
                         Bookmark);
                     if (bookmark != kNoNode) {
                         sink.Insert(bookmark,
-                                    std::string_view(text + addressStart,
-                                                     addressStop - addressStart),
+                                    characters(std::string_view(text + addressStart,
+                                                                addressStop - addressStart),
+                                               addressMarked),
                                     Address);
                     }
                 }
@@ -233,13 +290,35 @@ void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeS
     }
 }
 
-void ReadNavigatorBuffer(std::vector<char>& buffer, NodeSink& sink) {
-    NodeRef root = sink.Insert(kNoNode, kNavigatorRootText, StoreRoot);
-    if (root == kNoNode || buffer.size() < 2) return;
-    ReadNavigatorList(root, buffer.data(), buffer.size() - 2, sink);
+}  // namespace
+
+std::vector<char> MakeNavigatorBuffer(std::string_view fileBytes) {
+    std::vector<char> buffer(fileBytes.size() + 2);
+    if (!fileBytes.empty()) std::memcpy(buffer.data(), fileBytes.data(), fileBytes.size());
+    buffer[fileBytes.size()] = kEndMark;
+    buffer[fileBytes.size() + 1] = 0;
+    return buffer;
 }
 
-void ReadNavigatorFile(std::string_view fileBytes, NodeSink& sink) {
+void ReadNavigatorList(NodeRef parent, char* text, std::size_t fileLength, NodeSink& sink) {
+    ScanList(parent, text, fileLength, sink, nullptr);
+}
+
+NavigatorEncoding ReadNavigatorBuffer(std::vector<char>& buffer, NodeSink& sink,
+                                      int legacyCodePage, const Utf8Check* checked) {
+    const std::size_t length = buffer.size() < 2 ? 0 : buffer.size() - 2;
+    const NavigatorEncoding encoding = DecideNavigatorEncoding(
+        std::string_view(buffer.data(), length), legacyCodePage, checked);
+    NodeRef root = sink.Insert(kNoNode, kNavigatorRootText, StoreRoot);
+    if (root == kNoNode || buffer.size() < 2) return encoding;
+    const std::size_t skip = encoding.byteOrderMark ? 3 : 0;
+    NavigatorTextDecoder decoder(encoding);
+    ScanList(root, buffer.data() + skip, length - skip, sink, &decoder);
+    return encoding;
+}
+
+NavigatorEncoding ReadNavigatorFile(std::string_view fileBytes, NodeSink& sink,
+                                    int legacyCodePage) {
     std::vector<char> buffer = MakeNavigatorBuffer(fileBytes);
-    ReadNavigatorBuffer(buffer, sink);
+    return ReadNavigatorBuffer(buffer, sink, legacyCodePage);
 }

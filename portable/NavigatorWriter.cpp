@@ -23,6 +23,7 @@ public:
     bool Failed() const { return failed_; }
 
     void Put(const char* bytes, std::size_t n) {
+        if (n == 0) return;  // an empty text may come without bytes at all
         if (n <= kChunkSize - used_) {
             std::memcpy(chunk_.get() + used_, bytes, n);
             used_ += n;
@@ -82,19 +83,6 @@ private:
     bool failed_ = false;
 };
 
-// An address goes between double quotes, so a quote inside it would end it on reading;
-// it is written as %22, which every browser reads as the same address.
-void PutAddress(ChunkOut& out, std::string_view address) {
-    std::size_t from = 0;
-    for (std::size_t quote = address.find('"'); quote != std::string_view::npos;
-         quote = address.find('"', from)) {
-        out.Put(address.substr(from, quote - from));
-        out.Put("%22");
-        from = quote + 1;
-    }
-    out.Put(address.substr(from));
-}
-
 // One level being written: the node at hand and the level's depth.
 struct Level {
     NodeRef item;
@@ -105,10 +93,28 @@ struct Level {
 
 unsigned long CurrentSaveTime() { return static_cast<unsigned long>(std::time(nullptr)); }
 
-bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot, const ByteOut& out,
+std::string NavigatorHeader(const NavigatorEncoding& encoding) {
+    const std::string_view lines = kNavigatorHeader;
+    const std::size_t second = lines.find('\n') + 1;
+    std::string header;
+    if (encoding.byteOrderMark) header += "\xEF\xBB\xBF";
+    header += lines.substr(0, second);
+    const std::string_view charset = HeaderCharset(encoding);
+    if (!charset.empty()) {
+        header += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=";
+        header += charset;
+        header += "\">\n";
+    }
+    header += lines.substr(second);
+    return header;
+}
+
+bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot,
+                        const NavigatorEncoding& encoding, const ByteOut& out,
                         const SaveClock& clock) {
     ChunkOut file(out);
-    file.Put(kNavigatorHeader);
+    file.Put(NavigatorHeader(encoding));
+    NavigatorTextEncoder encoder(encoding);
     auto saveTime = [&clock] { return clock ? clock() : CurrentSaveTime(); };
 
     // A folder, the store root and a bookmark with a child push a level for their children
@@ -117,6 +123,14 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot, const ByteOut
     std::vector<Level> levels;
     if (storeRoot != kNoNode) levels.push_back({storeRoot, 0});
     std::string text;
+    auto closeBookmark = [&](NodeRef bookmark) {
+        const std::string_view title = tree.TextView(bookmark, text);
+        file.Put("\" ADD_DATE=\"");
+        file.Number(saveTime());
+        file.Put("\" LAST_VISIT=\"0\" LAST_MODIFIED=\"0\">");
+        file.Put(encoder.Title(title));
+        file.Put("</A>\n");
+    };
 
     while (!levels.empty() && !file.Failed()) {
         const NodeRef item = levels.back().item;
@@ -127,12 +141,12 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot, const ByteOut
             const int kind = tree.Kind(item);
             if (kind == Folder || kind == StoreRoot) {
                 if (kind == Folder) {
-                    tree.Text(item, text);
+                    const std::string_view name = tree.TextView(item, text);
                     file.Blanks(depth * kBlanksPerDepth);
                     file.Put("<DT><H3 ADD_DATE=\"");
                     file.Number(saveTime());
                     file.Put("\">");
-                    file.Put(text);
+                    file.Put(encoder.Title(name));
                     file.Put("</H3>\n");
                 }
                 file.Blanks(depth * kBlanksPerDepth);
@@ -150,12 +164,16 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot, const ByteOut
                 if (child != kNoNode) {
                     file.Blanks(depth * kBlanksPerDepth);
                     file.Put("<DT><A HREF=\"");
-                    levels.push_back({child, depth + 1});
-                    continue;
+                    if (tree.Kind(child) != Address) {
+                        levels.push_back({child, depth + 1});
+                        continue;
+                    }
+                    // The usual bookmark, its address first: the whole line at once.
+                    file.Put(encoder.Address(tree.TextView(child, text)));
+                    closeBookmark(item);
                 }
             } else if (kind == Address) {
-                tree.Text(item, text);
-                PutAddress(file, text);
+                file.Put(encoder.Address(tree.TextView(item, text)));
                 levelEnds = true;
             }
         }
@@ -171,12 +189,7 @@ bool WriteNavigatorFile(const NodeSource& tree, NodeRef storeRoot, const ByteOut
             if (levels.empty()) break;
             const Level& owner = levels.back();
             if (tree.Kind(owner.item) == Bookmark) {
-                tree.Text(owner.item, text);
-                file.Put("\" ADD_DATE=\"");
-                file.Number(saveTime());
-                file.Put("\" LAST_VISIT=\"0\" LAST_MODIFIED=\"0\">");
-                file.Put(text);
-                file.Put("</A>\n");
+                closeBookmark(owner.item);
             } else {
                 file.Blanks(owner.depth * kBlanksPerDepth);
                 file.Put("</DL><P>\n");

@@ -27,6 +27,12 @@ public:
     virtual int Kind(NodeRef node) const = 0;
     // Replaces `out` with the node's whole text.
     virtual void Text(NodeRef node, std::string& out) const = 0;
+    // The node's whole text without a copy where the tree keeps it as it is (the view lasts
+    // until the tree changes); otherwise filled into `scratch`.
+    virtual std::string_view TextView(NodeRef node, std::string& scratch) const {
+        Text(node, scratch);
+        return scratch;
+    }
 
 protected:
     ~NodeSource() = default;

@@ -23,7 +23,11 @@ constexpr char kUsage[] =
     "       tavodump --write OUT FILE\n"
     "Prints the tree read from the Navigator bookmark file FILE, one node per line:\n"
     "depth, kind (0 folder, 2 bookmark, 4 address, 8 store root) and text, tab-separated.\n"
-    "With --write the tree is also written to OUT as the organizer saves it.\n";
+    "Texts are the characters the organizer holds, in UTF-8 (bytes above 0x7F as \\xhh);\n"
+    "the encoding decided for FILE goes to stderr. A file that is not UTF-8 and names no\n"
+    "charset is read as windows-1252.\n"
+    "With --write the tree is also written to OUT as the organizer saves it, in FILE's\n"
+    "encoding.\n";
 
 // Reads the whole file into a buffer laid out for the reader: the bytes, then two spare
 // bytes for the end mark and the final 0.
@@ -60,7 +64,8 @@ bool ReadWholeFile(const char* path, std::vector<char>& buffer, std::string& err
 
 // Writes to a temporary file beside `path` and renames it over `path` only when everything
 // was written, so a failure leaves the old file as it was.
-bool WriteTreeTo(const char* path, const MemTree& tree, std::string& error) {
+bool WriteTreeTo(const char* path, const MemTree& tree, const NavigatorEncoding& encoding,
+                 std::string& error) {
     std::string temporary = std::string(path) + ".XXXXXX";
     int fd = mkstemp(&temporary[0]);
     if (fd < 0) {
@@ -82,7 +87,7 @@ bool WriteTreeTo(const char* path, const MemTree& tree, std::string& error) {
     auto out = [f](std::string_view bytes) {
         return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     };
-    bool ok = WriteNavigatorFile(tree, tree.FirstChild(kNoNode), out);
+    bool ok = WriteNavigatorFile(tree, tree.FirstChild(kNoNode), encoding, out);
     if (!ok) error = std::strerror(errno);
     if (ok && (std::fflush(f) != 0 || fsync(fileno(f)) != 0)) {
         ok = false;
@@ -122,10 +127,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     MemTree tree;
-    ReadNavigatorBuffer(buffer, tree);
+    const NavigatorEncoding encoding = ReadNavigatorBuffer(buffer, tree);
     std::vector<char>().swap(buffer);
+    std::fprintf(stderr, "tavodump: encoding %s\n", DescribeNavigatorEncoding(encoding).c_str());
 
-    if (outPath && !WriteTreeTo(outPath, tree, error)) {
+    if (outPath && !WriteTreeTo(outPath, tree, encoding, error)) {
         std::fprintf(stderr, "tavodump: cannot write %s: %s\n", outPath, error.c_str());
         return 1;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AppState.h"
+#include "NavigatorText.h"
 #include "ResourceIds.h"
 
 enum PaneSide { SideRight = 2, SideLeft = 4 };
@@ -52,6 +53,8 @@ struct BookmarkPane {
     // whether storePath is the user's choice rather than found through the registry.
     std::int32_t homeKind;
     bool chosen;
+    // The bookmark file's encoding as its last reading decided, for the next save.
+    NavigatorEncoding navigatorEncoding;
     // A browser profile's store: its browser, profile, lock and the file as last read.
     std::shared_ptr<BrowserStoreState> browserStore;
 };

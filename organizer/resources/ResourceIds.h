@@ -25,6 +25,7 @@
 #define TXT_NEW_FILE_FAILED 106
 #define TXT_REMOVE_FAILED 107
 #define TXT_STORE_CREATE_FAILED 108
+#define TXT_STORE_UNSHOWABLE 111 /* the store holds characters this system cannot show */
 
 #define TXT_ADDRESS_HAS_LINE_BREAK 110 /* opening an address that holds CR or LF */
 

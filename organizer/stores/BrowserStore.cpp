@@ -111,11 +111,18 @@ bool SaveChromiumPane(BookmarkPane* pane) {
         showError(message.c_str(), 13);
         return false;
     }
+    if (state.textsLost) {
+        // The tree shows some of the file's characters as '?': written, they would be lost.
+        TextBuffer text = loadText(TXT_STORE_UNSHOWABLE);
+        MessageBoxA(app.mainWindow, text ? text.get() : "", kAppTitle,
+                    MB_ICONINFORMATION | MB_SETFOREGROUND);
+        return false;
+    }
     if (IsLockHeld(state.lockPath)) {
         RefuseBrowserChange(pane);
         return false;
     }
-    TreeSource source(tree);
+    TreeSource source(tree);  // the tree's texts as characters (UTF-8), as the file has them
     std::vector<std::pair<HTREEITEM, ChromiumOrigin>> written;
     StoreFileResult result = SaveChromiumBookmarks(
         pane->storePath, state.lockPath, state.file, source, source.FirstChild(kNoNode),

@@ -21,6 +21,7 @@ struct BrowserStoreState {
     ChromiumBookmarks file;
     std::map<HTREEITEM, ChromiumOrigin> origins;
     bool loaded = false;       // the file above is the store's (a failed read leaves none)
+    bool textsLost = false;    // the tree could not hold every character: never written
     BrowserStoreError readError = BrowserStoreError::kNone;  // of the last load, until said
     int readErrorNumber = 0;
     bool refusalSaid = false;  // the first refused change says why; later ones only beep

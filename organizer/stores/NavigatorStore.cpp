@@ -1,6 +1,7 @@
 // SaveNavigatorStore: the whole bookmark file is rewritten after each change.
 #include "NavigatorStore.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "AppState.h"
@@ -11,6 +12,8 @@
 #include "ResourceIds.h"
 #include "Texts.h"
 #include "Unique.h"
+
+NavigatorFileCalls navigatorFileCalls = {WriteFile, FlushFileBuffers, CloseHandle, MoveFileExA};
 
 namespace {
 
@@ -45,7 +48,8 @@ bool CheckWritable(const char* path, DWORD* attributes) {
 
 }  // namespace
 
-bool WriteNavigatorStoreFile(HWND tree, const char* path, int* errorNumber) {
+bool WriteNavigatorStoreFile(HWND tree, const char* path, const NavigatorEncoding& encoding,
+                             int* errorNumber) {
     DWORD oldAttributes = INVALID_FILE_ATTRIBUTES;
     if (!CheckWritable(path, &oldAttributes)) {
         *errorNumber = LastErrorNumber();
@@ -68,20 +72,25 @@ bool WriteNavigatorStoreFile(HWND tree, const char* path, int* errorNumber) {
             auto out = [&](std::string_view bytes) {
                 while (!bytes.empty()) {
                     DWORD done = 0;
-                    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
-                                   &done, nullptr) ||
+                    if (!navigatorFileCalls.writeFile(file.get(), bytes.data(),
+                                                      static_cast<DWORD>(bytes.size()), &done,
+                                                      nullptr) ||
                         done == 0) {
-                        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_WRITE_FAULT);
+                        // Kept now: reading the tree on the way out may set another error.
+                        error = GetLastError() == ERROR_SUCCESS ? ERROR_WRITE_FAULT
+                                                                : GetLastError();
                         return false;
                     }
                     bytes.remove_prefix(done);
                 }
                 return true;
             };
-            written = WriteNavigatorFile(source, source.FirstChild(kNoNode), out) &&
-                      FlushFileBuffers(file.get());
-            if (!written) error = GetLastError();
-            if (!CloseHandle(file.release()) && written) {
+            written = WriteNavigatorFile(source, source.FirstChild(kNoNode), encoding, out);
+            if (written && !navigatorFileCalls.flushFileBuffers(file.get())) {
+                written = false;
+                error = GetLastError();
+            }
+            if (!navigatorFileCalls.closeHandle(file.release()) && written) {
                 written = false;
                 error = GetLastError();
             }
@@ -97,7 +106,8 @@ bool WriteNavigatorStoreFile(HWND tree, const char* path, int* errorNumber) {
                                                            FILE_ATTRIBUTE_ARCHIVE |
                                                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
         }
-        if (MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (navigatorFileCalls.moveFileEx(temporary, path,
+                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             return true;
         }
         error = GetLastError();
@@ -108,11 +118,38 @@ bool WriteNavigatorStoreFile(HWND tree, const char* path, int* errorNumber) {
     return false;
 }
 
-bool SaveNavigatorStore() {
-    BookmarkPane* pane = PaneOfStore(StoreNavigator);
-    if (!pane) return false;
+int SystemLegacyCodePage() {
+    char number[8] = "";
+    // A code page the program has no table for (a double-byte one, or 0 for a locale without
+    // one) is read as 1252: every byte still comes back as it was.
+    if (!GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, number,
+                        sizeof number)) {
+        return kDefaultLegacyCodePage;
+    }
+    const int codePage = std::atoi(number);
+    return FindCodePageTable(codePage) ? codePage : kDefaultLegacyCodePage;
+}
+
+bool SaveNavigatorStore() { return SaveNavigatorPane(PaneOfStore(StoreNavigator)); }
+
+bool SaveNavigatorPane(BookmarkPane* pane) {
+    if (!pane || pane->storeKind != StoreNavigator) return false;
+    if (pane->navigatorEncoding.textsLost) {
+        // The tree shows '?' for characters of the file this system cannot show; writing it
+        // would put the '?' into the file for good.
+        TextBuffer text = loadText(TXT_STORE_UNSHOWABLE);
+        MessageBoxA(app.mainWindow, text ? text.get() : "", kAppTitle,
+                    MB_SETFOREGROUND | MB_ICONINFORMATION);
+        return false;
+    }
+    // A store file made new is UTF-8 with the META line, whatever the last reading found.
+    const NavigatorEncoding encoding =
+        GetFileAttributesA(pane->storePath) == INVALID_FILE_ATTRIBUTES &&
+                GetLastError() == ERROR_FILE_NOT_FOUND
+            ? NavigatorEncoding{}
+            : pane->navigatorEncoding;
     int errorNumber = 0;
-    if (WriteNavigatorStoreFile(pane->tree, pane->storePath, &errorNumber)) return true;
+    if (WriteNavigatorStoreFile(pane->tree, pane->storePath, encoding, &errorNumber)) return true;
     std::string message = FormatText(TXT_STORE_CREATE_FAILED, pane->storePath);
     showError(message.c_str(), errorNumber);
     return false;

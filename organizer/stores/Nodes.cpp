@@ -119,10 +119,56 @@ bool SetNodeText(HWND tree, HTREEITEM item, const std::string& text) {
     return SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&data)) != 0;
 }
 
+bool TextForTree(std::string_view text, UINT codePage, std::string& out) {
+    if (codePage == CP_UTF8 || text.empty()) {
+        out.assign(text.data(), text.size());
+        return true;
+    }
+    const int length = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    const int wideLength =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), length);
+    // WC_NO_BEST_FIT_CHARS: without it a character the code page lacks may become a look-alike
+    // ("a" for "ā") without a word, and the tree would no longer hold what the store holds.
+    const int size = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength,
+                                         nullptr, 0, nullptr, nullptr);
+    out.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    BOOL usedDefault = FALSE;
+    if (size > 0) {
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), wideLength, out.data(),
+                            size, "?", &usedDefault);
+    }
+    return !usedDefault && wideLength > 0;
+}
+
+void TextFromTree(std::string_view text, UINT codePage, std::string& out) {
+    if (codePage == CP_UTF8 || text.empty()) {
+        out.assign(text.data(), text.size());
+        return;
+    }
+    const int length = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    const int wideLength =
+        MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), length);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    out.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) {
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, out.data(), size, nullptr,
+                            nullptr);
+    }
+}
+
 NodeRef TreeSink::Insert(NodeRef parent, std::string_view text, int kind) {
-    text_.assign(text.data(), text.size());
+    if (!TextForTree(text, codePage_, text_)) lost_ = true;
     HTREEITEM parentItem = parent == kNoNode ? TVI_ROOT : ItemOf(parent);
     return RefOf(InsertNode(tree_, parentItem, text_.c_str(), kind));
+}
+
+NodeRef TreeTextSink::Insert(NodeRef parent, std::string_view text, int kind) {
+    if (codePage_ == CP_UTF8) return sink_.Insert(parent, text, kind);
+    if (!TextForTree(text, codePage_, text_)) lost_ = true;
+    return sink_.Insert(parent, text_, kind);
 }
 
 NodeRef TreeSource::FirstChild(NodeRef node) const {
@@ -138,4 +184,5 @@ int TreeSource::Kind(NodeRef node) const { return GetNodeKind(tree_, ItemOf(node
 
 void TreeSource::Text(NodeRef node, std::string& out) const {
     out = GetNodeText(tree_, ItemOf(node));
+    if (codePage_ != CP_UTF8) TextFromTree(std::string(out), codePage_, out);
 }

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <string_view>
 
 #include "NodeTree.h"
 
@@ -33,19 +34,53 @@ void ClearDropHighlight(HWND tree);
 // Gives the node the label `text`.
 bool SetNodeText(HWND tree, HTREEITEM item, const std::string& text);
 
+// The tree holds its texts in the program's ANSI code page: UTF-8 with our manifest, the
+// system's code page on Windows before version 1903, which ignores the manifest's.
+inline UINT TreeCodePage() { return GetACP(); }
+
+// Puts the characters of `text` (UTF-8) into `out` in `codePage`. False when a character
+// the code page lacks had to become '?'.
+bool TextForTree(std::string_view text, UINT codePage, std::string& out);
+
+// Puts a tree text in `codePage` into `out` as UTF-8.
+void TextFromTree(std::string_view text, UINT codePage, std::string& out);
+
+// The portable readers give characters (UTF-8); the tree takes them in its code page.
 class TreeSink final : public NodeSink {
 public:
-    explicit TreeSink(HWND tree) : tree_(tree) {}
+    explicit TreeSink(HWND tree, UINT codePage = TreeCodePage())
+        : tree_(tree), codePage_(codePage) {}
     NodeRef Insert(NodeRef parent, std::string_view text, int kind) override;
+    // Whether a text read had a character the tree's code page lacks: it shows as '?', and
+    // the tree no longer holds what the store holds.
+    bool LostCharacters() const { return lost_; }
 
 private:
     HWND tree_;
+    UINT codePage_;
+    bool lost_ = false;
     std::string text_;  // reused terminated copy of each text
 };
 
+// The same conversion in front of another sink (the loader's batches).
+class TreeTextSink final : public NodeSink {
+public:
+    TreeTextSink(NodeSink& sink, UINT codePage) : sink_(sink), codePage_(codePage) {}
+    NodeRef Insert(NodeRef parent, std::string_view text, int kind) override;
+    bool LostCharacters() const { return lost_; }
+
+private:
+    NodeSink& sink_;
+    UINT codePage_;
+    bool lost_ = false;
+    std::string text_;
+};
+
+// The portable writer takes characters (UTF-8): texts come out of the tree's code page.
 class TreeSource final : public NodeSource {
 public:
-    explicit TreeSource(HWND tree) : tree_(tree) {}
+    explicit TreeSource(HWND tree, UINT codePage = TreeCodePage())
+        : tree_(tree), codePage_(codePage) {}
     NodeRef FirstChild(NodeRef node) const override;
     NodeRef NextSibling(NodeRef node) const override;
     int Kind(NodeRef node) const override;
@@ -53,6 +88,7 @@ public:
 
 private:
     HWND tree_;
+    UINT codePage_;
 };
 
 inline HTREEITEM ItemOf(NodeRef node) { return reinterpret_cast<HTREEITEM>(node); }

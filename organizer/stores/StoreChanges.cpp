@@ -19,7 +19,7 @@ StoreWrites WritesOf(const BookmarkPane* pane) {
 
 bool SaveWholeStore(BookmarkPane* pane) {
     if (!pane) return false;
-    if (pane->storeKind == StoreNavigator) return SaveNavigatorStore();
+    if (pane->storeKind == StoreNavigator) return SaveNavigatorPane(pane);
     if (IsChromiumKind(pane->storeKind)) return SaveChromiumPane(pane);
     return false;
 }

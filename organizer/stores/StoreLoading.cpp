@@ -15,6 +15,7 @@
 #include "BrowserStoreFiles.h"
 #include "FavoritesStore.h"
 #include "NavigatorReader.h"
+#include "NavigatorStore.h"
 #include "NodeKind.h"
 #include "Nodes.h"
 #include "ProductNames.h"
@@ -70,6 +71,7 @@ struct BrowserLoadResult {
     ChromiumBookmarks file;
     std::vector<std::pair<NodeRef, ChromiumOrigin>> origins;  // provisional refs
     bool parsed = false;
+    bool textsLost = false;  // a character the tree's code page lacks showed as '?'
     BrowserStoreError error = BrowserStoreError::kNone;
     int errorNumber = 0;
 };
@@ -117,6 +119,9 @@ struct LoadBatch {
     std::string texts;  // each text followed by its 0 byte
     // With the last batch of a browser profile's load.
     std::unique_ptr<BrowserLoadResult> browser;
+    // With the last batch of a Navigator load: what its reading decided, for the pane.
+    bool hasEncoding = false;
+    NavigatorEncoding encoding{};
 };
 
 // Queued nodes get odd provisional handles (real items are even: they are aligned
@@ -184,6 +189,13 @@ public:
         batch_.browser = std::move(result);
     }
 
+    // The Navigator store's encoding, handed to the pane with the last batch: the pane
+    // belongs to the window's thread.
+    void SetEncoding(const NavigatorEncoding& encoding) {
+        batch_.hasEncoding = true;
+        batch_.encoding = encoding;
+    }
+
     // Sends what is left and ends the load on the tree's thread. When the tree is gone
     // (the program is closing) the count is lowered here instead.
     void End() {
@@ -249,14 +261,18 @@ void LoadFavorites(const LoadRequest& request, BatchSink& sink) {
     if (root != kNoNode) ReadFavoritesFolder(0, request.storePath, root, sink);
 }
 
-void LoadNavigator(const LoadRequest& request, BatchSink& sink) {
+// Reads the Navigator store into the tree; returns the encoding its reading decided (a file
+// that cannot be read counts as a new store).
+NavigatorEncoding LoadNavigator(const LoadRequest& request, BatchSink& sink) {
     UniqueFile file(CreateFileA(request.storePath.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) return;
+    if (!file) return NavigatorEncoding{};
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) return;
-    if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > 0x7FFFFFFFull) return;
+    if (!GetFileSizeEx(file.get(), &size)) return NavigatorEncoding{};
+    if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > 0x7FFFFFFFull) {
+        return NavigatorEncoding{};
+    }
     const auto length = static_cast<std::size_t>(size.QuadPart);
 
     // The reader's layout: the file's bytes, the end mark and a 0 byte.
@@ -264,19 +280,29 @@ void LoadNavigator(const LoadRequest& request, BatchSink& sink) {
     try {
         buffer.resize(length + 2);
     } catch (const std::bad_alloc&) {
-        return;
+        return NavigatorEncoding{};
     }
+    // Each piece is checked for UTF-8 as it arrives, while it is in the cache: the encoding
+    // needs no second pass over a big file.
+    constexpr DWORD kPiece = 1u << 20;
+    Utf8Check check;
     std::size_t done = 0;
     while (done < length) {
-        DWORD chunk = static_cast<DWORD>(length - done < (1u << 24) ? length - done : (1u << 24));
+        DWORD chunk = static_cast<DWORD>(length - done < kPiece ? length - done : kPiece);
         DWORD got = 0;
         if (!ReadFile(file.get(), buffer.data() + done, chunk, &got, nullptr) || got == 0) break;
+        check.Add(std::string_view(buffer.data() + done, got));
         done += got;
     }
     file.reset();
     // A read that stopped early leaves the text that arrived; the end mark follows it.
     buffer.resize(done + 2);
-    ReadNavigatorBuffer(buffer, sink);
+    // The reader gives characters (UTF-8); the tree takes them in its own code page.
+    TreeTextSink treeTexts(sink, TreeCodePage());
+    NavigatorEncoding encoding =
+        ReadNavigatorBuffer(buffer, treeTexts, SystemLegacyCodePage(), &check);
+    encoding.textsLost = treeTexts.LostCharacters();
+    return encoding;
 }
 
 std::unique_ptr<BrowserLoadResult> LoadChromium(const LoadRequest& request, BatchSink& sink) {
@@ -290,22 +316,26 @@ std::unique_ptr<BrowserLoadResult> LoadChromium(const LoadRequest& request, Batc
         return result;
     }
     result->parsed = true;
-    NodeRef root = sink.Insert(kNoNode, request.rootText, StoreRoot);
+    // The file gives characters (UTF-8); the tree takes them in its own code page.
+    TreeTextSink texts(sink, TreeCodePage());
+    NodeRef root = texts.Insert(kNoNode, request.rootText, StoreRoot);
     if (root == kNoNode) return result;
     result->file.Read(root, ChromiumRootNamesOf(BrowserOfKind(request.storeKind), request.german),
-                      sink, [&](NodeRef node, ChromiumOrigin origin) {
+                      texts, [&](NodeRef node, ChromiumOrigin origin) {
                           result->origins.emplace_back(node, origin);
                       });
+    result->textsLost = texts.LostCharacters();
     return result;
 }
 
 std::unique_ptr<BrowserLoadResult> LoadFirefox(const LoadRequest& request, BatchSink& sink) {
     auto result = std::make_unique<BrowserLoadResult>();
     // The database is read before anything is shown: nothing arrives unless all of it can.
-    NodeRef root = sink.Insert(kNoNode, request.rootText, StoreRoot);
+    TreeTextSink texts(sink, TreeCodePage());
+    NodeRef root = texts.Insert(kNoNode, request.rootText, StoreRoot);
     if (root == kNoNode) return result;
     StoreFileResult read =
-        ReadFirefoxProfile(request.storePath, root, FirefoxRootNamesOf(request.german), sink);
+        ReadFirefoxProfile(request.storePath, root, FirefoxRootNamesOf(request.german), texts);
     result->error = read.storeError;
     result->errorNumber = read.errorNumber;
     return result;
@@ -402,6 +432,7 @@ void TakeBrowserResult(HWND tree, BookmarkPane* pane, LoadBatch& batch) {
     BrowserStoreState& state = *pane->browserStore;
     state.origins.clear();
     state.loaded = result.parsed;
+    state.textsLost = result.textsLost;
     if (result.parsed) {
         state.file = std::move(result.file);
         for (const auto& [node, origin] : result.origins) {
@@ -503,7 +534,7 @@ DWORD WINAPI LoadStore(void* parameter) {
             } else if (request->storeKind == StoreFirefox) {
                 sink.SetBrowserResult(LoadFirefox(*request, sink));
             } else {
-                LoadNavigator(*request, sink);
+                sink.SetEncoding(LoadNavigator(*request, sink));
             }
         } catch (...) {
             // Out of memory: the load ends with what has arrived.
@@ -529,6 +560,7 @@ LRESULT HandleLoadMessage(HWND tree, WPARAM, LPARAM lParam) {
     if (current && !batch->operations.empty()) InsertBatch(tree, *batch);
     if (batch->flags & kBatchEnd) {
         if (current && batch->browser) TakeBrowserResult(tree, pane, *batch);
+        if (current && batch->hasEncoding) pane->navigatorEncoding = batch->encoding;
         if (current) {
             HTREEITEM root = TreeView_GetRoot(tree);
             if (root) {

@@ -1,5 +1,6 @@
 // The Navigator file reader: which tags make which nodes, the scanner's quirks, the buffer it
-// writes into, cut and hostile inputs, and deep nesting.
+// writes into, cut and hostile inputs, and deep nesting. (Encodings and references: in
+// NavigatorTextTest.cpp.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,10 +45,10 @@ const Case kCases[] = {
      "<dl><p>\n<dt><h3 add_date=\"1\">News</h3>\n<dl><p>\n"
      "<dt><a href=\"http://a/\" add_date=\"1\">A</a>\n</dl><p>\n</dl><p>\n",
      "1\t0\tNews\n2\t2\tA\n3\t4\thttp://a/\n"},
-    {"entity kept raw, further attributes ignored",
+    {"references decoded in title and address, further attributes ignored",
      "<DT><A HREF=\"http://x.org/?a=1&amp;b=2\" ADD_DATE=\"123\" LAST_VISIT=\"456\">"
      "Tom &amp; Jerry</A>\n",
-     "1\t2\tTom &amp; Jerry\n2\t4\thttp://x.org/?a=1&amp;b=2\n"},
+     "1\t2\tTom & Jerry\n2\t4\thttp://x.org/?a=1&b=2\n"},
     {"heading with its list",
      "<DT><H3 ADD_DATE=\"1\">F</H3>\n<DL><P>\n"
      "    <DT><A HREF=\"u1\" ADD_DATE=\"1\">one</A>\n"
@@ -197,8 +198,9 @@ TEST(ReadNavigatorFile, CreatesNothingUnderARefusedNode) {
     EXPECT_EQ(noRoot.tree.Size(), 0u);
 }
 
-// Every node the reader makes is well formed and holds bytes of the file, never the end
-// mark or bytes past it, however the file is cut.
+// Every node the reader makes is well formed and holds text of the file (as characters:
+// `file` is the whole file decoded), never the end mark or what lies past it, however the
+// file is cut.
 void ExpectSoundTree(const MemTree& tree, const std::string& file, std::size_t cut) {
     NodeRef root = tree.FirstChild(kNoNode);
     ASSERT_NE(root, kNoNode);
@@ -235,8 +237,9 @@ TEST(ReadNavigatorFile, EveryCutOfAFileReadsSafely) {
     for (std::size_t cut = 0; cut <= file.size(); ++cut) {
         const std::string prefix = file.substr(0, cut);
         MemTree tree;
-        ReadNavigatorFile(prefix, tree);
-        ExpectSoundTree(tree, prefix, cut);
+        // A cut inside a character makes the prefix a legacy file.
+        NavigatorTextDecoder decoder(ReadNavigatorFile(prefix, tree));
+        ExpectSoundTree(tree, std::string(decoder.Decode(prefix)), cut);
         if (HasFatalFailure()) return;
     }
 }

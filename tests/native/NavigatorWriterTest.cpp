@@ -39,9 +39,12 @@ MemTree TreeOf(const std::string& lines) {
     return tree;
 }
 
+// A store written for the first time: UTF-8, with the META line.
+const NavigatorEncoding kNewStore{};
+
 std::string Write(const MemTree& tree, const SaveClock& clock) {
     std::string bytes;
-    bool ok = WriteNavigatorFile(tree, tree.FirstChild(kNoNode),
+    bool ok = WriteNavigatorFile(tree, tree.FirstChild(kNoNode), kNewStore,
                                  [&](std::string_view chunk) {
                                      bytes.append(chunk);
                                      return true;
@@ -55,13 +58,16 @@ std::string Fixed7Write(const MemTree& tree) {
     return Write(tree, [] { return 7ul; });
 }
 
-const std::string kHeader = kNavigatorHeader;
+const std::string kHeader =
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+    "<TITLE> Bookmarks</TITLE>\n<H1> Bookmarks</H1>\n";
 
 TEST(WriteNavigatorFile, WritesTheExactBytesAskingTheClockPerHeadingAndBookmark) {
     MemTree tree = TreeOf(
         "0 8 Navigator Bookmarks\n"
         "1 0 News\n"
-        "2 2 Tom &amp; Jerry\n"
+        "2 2 Tom & Jerry\n"
         "3 4 http://a/\n"
         "2 0 Empty\n"
         "1 2 Top\n"
@@ -129,10 +135,12 @@ const ShapeCase kShapes[] = {
      "0 8 R\n1 8 inner\n2 2 b\n3 4 u\n",
      std::string("<DL><P>\n    <DL><P>\n        <DT><A HREF=\"u") + kLine7 +
          "b</A>\n    </DL><P>\n</DL><P>\n"},
-    {"a double quote in an address is written as %22; titles stay as they are",
-     "0 8 R\n1 2 say \"hi\" <now>\n2 4 http://q/?a=\"b\"&c=\"\n1 0 a<b\n",
-     std::string("<DL><P>\n    <DT><A HREF=\"http://q/?a=%22b%22&c=%22") + kLine7 +
-         "say \"hi\" <now></A>\n    <DT><H3 ADD_DATE=\"7\">a<b</H3>\n    <DL><P>\n"
+    {"titles escaped as browsers do, addresses percent-encoded where a quote or tag would "
+     "break them",
+     "0 8 R\n1 2 say \"hi\" <now> & 'then'\n2 4 http://q/?a=\"b\"&c=<d>&amp;\n1 0 a<b>\n",
+     std::string("<DL><P>\n    <DT><A HREF=\"http://q/?a=%22b%22&c=%3Cd%3E&amp;amp;") + kLine7 +
+         "say &quot;hi&quot; &lt;now&gt; &amp; &#39;then&#39;</A>\n"
+         "    <DT><H3 ADD_DATE=\"7\">a&lt;b&gt;</H3>\n    <DL><P>\n"
          "    </DL><P>\n</DL><P>\n"},
 };
 
@@ -198,11 +206,12 @@ TEST(WriteNavigatorFile, HandsOnLargeChunks) {
     MemTree tree = ManyBookmarks(5000);
     std::vector<std::size_t> sizes;
     std::string all;
-    EXPECT_TRUE(WriteNavigatorFile(tree, tree.FirstChild(kNoNode), [&](std::string_view chunk) {
-        sizes.push_back(chunk.size());
-        all.append(chunk);
-        return true;
-    }));
+    EXPECT_TRUE(WriteNavigatorFile(tree, tree.FirstChild(kNoNode), kNewStore,
+                                   [&](std::string_view chunk) {
+                                       sizes.push_back(chunk.size());
+                                       all.append(chunk);
+                                       return true;
+                                   }));
     ASSERT_GT(all.size(), 3u * 65536);
     ASSERT_EQ(sizes.size(), (all.size() + 65535) / 65536);
     for (std::size_t i = 0; i + 1 < sizes.size(); ++i) EXPECT_EQ(sizes[i], 65536u);
@@ -212,14 +221,14 @@ TEST(WriteNavigatorFile, StopsAtTheFirstRefusedChunk) {
     MemTree tree = ManyBookmarks(5000);
     for (int refuseAt : {1, 2}) {
         int calls = 0;
-        bool ok = WriteNavigatorFile(tree, tree.FirstChild(kNoNode),
+        bool ok = WriteNavigatorFile(tree, tree.FirstChild(kNoNode), kNewStore,
                                      [&](std::string_view) { return ++calls < refuseAt; });
         EXPECT_FALSE(ok);
         EXPECT_EQ(calls, refuseAt);
     }
     // The failure of the very last chunk is reported too.
     MemTree small = TreeOf("0 8 R\n");
-    EXPECT_FALSE(WriteNavigatorFile(small, small.FirstChild(kNoNode),
+    EXPECT_FALSE(WriteNavigatorFile(small, small.FirstChild(kNoNode), kNewStore,
                                     [](std::string_view) { return false; }));
 }
 
@@ -274,7 +283,8 @@ TEST(WriteNavigatorFile, DeepTreeWritesWithoutRecursion) {
             if (tail.size() > 64) tail.erase(0, tail.size() - 64);
             return true;
         };
-        ok = WriteNavigatorFile(tree, tree.FirstChild(kNoNode), out, [] { return 7ul; });
+        ok = WriteNavigatorFile(tree, tree.FirstChild(kNoNode), kNewStore, out,
+                                [] { return 7ul; });
     });
     EXPECT_TRUE(ok);
     EXPECT_EQ(total, want);

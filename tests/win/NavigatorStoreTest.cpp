@@ -1,5 +1,5 @@
-// Saving the Navigator pane's tree: what reaches the disk, and that a failed save leaves
-// the old file as it was and says why.
+// Saving the Navigator pane's tree: what reaches the disk, in which encoding, and that a
+// failed save (at any step) leaves the old file as it was and says why.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -59,9 +59,11 @@ protected:
         lstrcpynA(navigator_.storePath, path.c_str(), MAX_PATH);
     }
     HWND tree() const { return navigator_.tree; }
+    // Reads `bytes` into the pane as its loader does, the encoding decided included.
     void Load(const std::string& bytes) {
         TreeSink sink(tree());
-        ReadNavigatorFile(bytes, sink);
+        navigator_.navigatorEncoding = ReadNavigatorFile(bytes, sink, SystemLegacyCodePage());
+        navigator_.navigatorEncoding.textsLost = sink.LostCharacters();
     }
 
     ScratchFolder folder_;
@@ -83,7 +85,9 @@ TEST_F(NavigatorStoreTest, SavedFileReadsBackToTheSameTree) {
     ASSERT_TRUE(SaveNavigatorStore());
     EXPECT_TRUE(catcher.boxes().empty());
     std::string saved = ReadWholeFile(navigator_.storePath);
-    EXPECT_EQ(saved.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE> Bookmarks</TITLE>\n"
+    EXPECT_EQ(saved.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                          "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                          "<TITLE> Bookmarks</TITLE>\n"
                           "<H1> Bookmarks</H1>\n<DL><P>\n    <DT><H3 ADD_DATE=\"", 0), 0u);
     EXPECT_NE(saved.find("LAST_VISIT=\"0\" LAST_MODIFIED=\"0\">News &amp; more</A>\n"),
               std::string::npos);
@@ -159,6 +163,114 @@ TEST_F(NavigatorStoreTest, FailedSaveLeavesTheOldFileAndSaysWhy) {
                   "Error on creation of\n" + c.path + "\n\nReason:  " + c.reason)
             << c.what;
     }
+}
+
+// Stand-ins for the file calls of a save, each failing the way a full disk, a failing
+// device or another program holding the file would.
+BOOL WINAPI FailingWrite(HANDLE, LPCVOID, DWORD, LPDWORD done, LPOVERLAPPED) {
+    if (done) *done = 0;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+BOOL WINAPI FailingFlush(HANDLE) {
+    SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+}
+BOOL WINAPI FailingClose(HANDLE handle) {
+    CloseHandle(handle);
+    SetLastError(ERROR_GEN_FAILURE);
+    return FALSE;
+}
+BOOL WINAPI FailingMove(LPCSTR, LPCSTR, DWORD) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return FALSE;
+}
+
+TEST_F(NavigatorStoreTest, FailureAfterTheTemporaryFileExistsLeavesTheOldFileAndSaysWhy) {
+    const std::string old = "old content the user must keep\n";
+    const std::string store = folder_ / "bookmark.htm";
+    Load(kStore);
+    struct Case {
+        const char* what;
+        void (*fail)(NavigatorFileCalls&);
+        const char* reason;
+    };
+    const Case kCases[] = {
+        {"writing", [](NavigatorFileCalls& calls) { calls.writeFile = FailingWrite; },
+         "No space left on device"},
+        {"flushing", [](NavigatorFileCalls& calls) { calls.flushFileBuffers = FailingFlush; },
+         "Input/output error"},
+        {"closing", [](NavigatorFileCalls& calls) { calls.closeHandle = FailingClose; },
+         "Input/output error"},
+        {"replacing", [](NavigatorFileCalls& calls) { calls.moveFileEx = FailingMove; },
+         "Resource busy"},
+    };
+    const NavigatorFileCalls system = navigatorFileCalls;
+    for (const Case& c : kCases) {
+        ASSERT_TRUE(WriteWholeFile(store, old));
+        const std::vector<std::string> before = folder_.Names();
+        c.fail(navigatorFileCalls);
+        MessageBoxCatcher catcher;
+        const bool saved = SaveNavigatorStore();
+        navigatorFileCalls = system;
+        EXPECT_FALSE(saved) << c.what;
+        EXPECT_EQ(ReadWholeFile(store), old) << c.what;
+        EXPECT_EQ(folder_.Names(), before) << c.what << ": no temporary file left";
+        ASSERT_EQ(catcher.boxes().size(), 1u) << c.what;
+        EXPECT_EQ(catcher.boxes()[0].text,
+                  "Error on creation of\n" + store + "\n\nReason:  " + c.reason)
+            << c.what;
+    }
+    // The same save with the system's calls goes through.
+    MessageBoxCatcher catcher;
+    EXPECT_TRUE(SaveNavigatorStore());
+    EXPECT_TRUE(catcher.boxes().empty());
+    EXPECT_EQ(DumpOfFile(store), DumpTree(tree()));
+}
+
+TEST_F(NavigatorStoreTest, TreeThatLostCharactersIsNotWrittenAndSaysSoInTheUsersLanguage) {
+    const std::string store = folder_ / "bookmark.htm";
+    Load(kStore);
+    ASSERT_FALSE(navigator_.navigatorEncoding.textsLost);
+    navigator_.navigatorEncoding.textsLost = true;  // as a reading on a system without UTF-8
+    const std::pair<unsigned short, const char*> kLanguages[] = {
+        {1000, "The bookmark file holds characters this system cannot show,\n"
+               "so it is not changed."},
+        {2000, "Die Lesezeichendatei enth\xC3\xA4lt Zeichen, die dieses System nicht "
+               "darstellen kann,\ndeshalb wird sie nicht ge\xC3\xA4ndert."},
+    };
+    for (const auto& [base, text] : kLanguages) {
+        UseTestResources(base);
+        ASSERT_TRUE(WriteWholeFile(store, kStore));
+        MessageBoxCatcher catcher;
+        EXPECT_FALSE(SaveNavigatorStore());
+        EXPECT_EQ(ReadWholeFile(store), kStore);
+        EXPECT_EQ(folder_.Names(), std::vector<std::string>{"bookmark.htm"});
+        ASSERT_EQ(catcher.boxes().size(), 1u);
+        EXPECT_EQ(catcher.boxes()[0].caption, "Tavolink");
+        EXPECT_EQ(catcher.boxes()[0].text, text);
+    }
+}
+
+TEST_F(NavigatorStoreTest, StoreFileMadeNewIsUtf8WithTheMetaLine) {
+    // The last reading was of a windows-1252 file; then it goes.
+    const std::string legacy =
+        "<DL><p><DT><A HREF=\"http://b.example/\" ADD_DATE=\"1\">B\xFC" "cher</A></DL><p>";
+    ASSERT_TRUE(WriteWholeFile(navigator_.storePath, legacy));
+    Load(legacy);
+    ASSERT_EQ(navigator_.navigatorEncoding.codePage, 1252) << "the system's legacy code page";
+    ASSERT_TRUE(SaveNavigatorStore());
+    const std::string kept = ReadWholeFile(navigator_.storePath);
+    EXPECT_EQ(kept.find("<META"), std::string::npos) << "an existing 1252 file keeps its form";
+    EXPECT_NE(kept.find(">B\xFC" "cher</A>"), std::string::npos);
+
+    DeleteFileA(navigator_.storePath);
+    ASSERT_TRUE(SaveNavigatorStore());
+    const std::string made = ReadWholeFile(navigator_.storePath);
+    EXPECT_EQ(made.find("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<META HTTP-EQUIV=\"Content-Type\" "
+                        "CONTENT=\"text/html; charset=UTF-8\">\n"),
+              0u);
+    EXPECT_NE(made.find(">B\xC3\xBC" "cher</A>"), std::string::npos);
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST(TreeSink, ReaderFillsTheControlAsItFillsTheMemoryTree) {
     TreeSink sink(window.tree());
     ReadNavigatorFile(file, sink);
     EXPECT_EQ(DumpTree(window.tree()), memory.Dump());
-    EXPECT_NE(memory.Dump().find("Caf\\xc3\\xa9 &amp; Bar"), std::string::npos);
+    EXPECT_NE(memory.Dump().find("Caf\\xc3\\xa9 & Bar"), std::string::npos);
 }
 
 }  // namespace

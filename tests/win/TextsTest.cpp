@@ -31,6 +31,9 @@ const TextCase kTexts[] = {
     {108, "Error on creation of\n%s\n\nReason:", "Fehler beim Erstellen von\n%s\n\nGrund:"},
     {110, "Cannot open this address:\nit contains a line break.",
      "Diese Adresse kann nicht geöffnet werden:\nsie enthält einen Zeilenumbruch."},
+    {111, "The bookmark file holds characters this system cannot show,\nso it is not changed.",
+     "Die Lesezeichendatei enthält Zeichen, die dieses System nicht darstellen kann,\n"
+     "deshalb wird sie nicht geändert."},
     {112, "Open bookmark file...", "Lesezeichendatei öffnen..."},
     {113, "The chosen bookmarks are no longer there: %s",
      "Die gewählten Lesezeichen gibt es nicht mehr: %s"},
