@@ -23,7 +23,7 @@
 namespace {
 
 const std::string kBookmarklet = "javascript:(function(){var s='" + std::string(1900, 'x') +
-                                 "';alert(s.length&&1<2)})()";
+                                 "';alert(s.length&&1==1)})()";
 
 std::string NavigatorFile() {
     return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
