@@ -43,6 +43,10 @@ for bench in "${which[@]}"; do
       wine_env
       wine "$TAVO_ROOT/build/win/bin/tavopaintbench.exe"
       ;;
+    edit)  # copy into Favorites and the save after a rename, through the main window
+      tavo_build_win --target tavoeditbench >/dev/null
+      wine_env
+      wine "$TAVO_ROOT/build/win/bin/tavoeditbench.exe" ;;
     *) echo "unknown benchmark: $bench (reader/writer, load, paint)" >&2; exit 2 ;;
   esac
 done
