@@ -65,7 +65,7 @@ double Median(std::vector<double> values) {
 }
 
 void PrintRow(const char* what, const std::vector<double>& times) {
-    std::printf("  %-52s median %8.1f ms   min %8.1f ms\n", what, Median(times),
+    std::printf("  %-58s median %8.1f ms   min %8.1f ms\n", what, Median(times),
                 *std::min_element(times.begin(), times.end()));
 }
 
@@ -338,26 +338,6 @@ bool WriteLikeTheSave(const std::string& path, const std::function<bool(const By
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-// Every node's kind and text read through the control, as the save reads them, no output.
-std::size_t WalkThroughControl(HWND tree) {
-    TreeSource source(tree);
-    std::string text;
-    std::size_t bytes = 0;
-    std::vector<NodeRef> pending{source.FirstChild(kNoNode)};
-    while (!pending.empty()) {
-        NodeRef node = pending.back();
-        pending.pop_back();
-        for (; node != kNoNode; node = source.NextSibling(node)) {
-            source.Kind(node);
-            source.Text(node, text);
-            bytes += text.size();
-            NodeRef child = source.FirstChild(node);
-            if (child != kNoNode) pending.push_back(child);
-        }
-    }
-    return bytes;
-}
-
 // Microseconds one TVM_GETITEMA of `item`'s kind takes, over `count` calls. Wine's tree
 // checks every item handle it is given by searching its list of all items in the order they
 // were inserted, so the cost depends on where in that list the item is.
@@ -382,7 +362,7 @@ HTREEITEM LastItem(HWND tree) {
 }
 
 struct RenameTimes {
-    std::vector<double> rename, baseline, walk, controlToNothing, memoryToNothing, fileOnly;
+    std::vector<double> rename, baseline, controlToNothing, memoryToNothing, fileOnly;
 };
 
 int BenchRename(int runs, bool& met) {
@@ -437,11 +417,13 @@ int BenchRename(int runs, bool& met) {
             });
         }));
         if (!ok) return 2;
-        times.walk.push_back(Time([&] { WalkThroughControl(nav); }));
-        times.controlToNothing.push_back(Time([&] {
-            TreeSource source(nav);
-            WriteNavigatorFile(source, source.FirstChild(kNoNode), nothing);
-        }));
+        // As long as the save itself: once is enough to show where its time goes.
+        if (run == 0) {
+            times.controlToNothing.push_back(Time([&] {
+                TreeSource source(nav);
+                WriteNavigatorFile(source, source.FirstChild(kNoNode), nothing);
+            }));
+        }
         times.memoryToNothing.push_back(
             Time([&] { WriteNavigatorFile(memory, memoryRoot, nothing); }));
         times.fileOnly.push_back(Time([&] {
@@ -457,8 +439,8 @@ int BenchRename(int runs, bool& met) {
 
     PrintRow("rename (end of the label edit, save included)", times.rename);
     PrintRow("baseline: WriteNavigatorFile from a MemTree to a file", times.baseline);
-    PrintRow("where it goes: reading every node through the control", times.walk);
-    PrintRow("where it goes: the writer over the control, no file", times.controlToNothing);
+    PrintRow("where it goes: the writer over the control, no file (once)",
+             times.controlToNothing);
     PrintRow("where it goes: the writer over the MemTree, no file", times.memoryToNothing);
     PrintRow("where it goes: the file alone (same bytes and steps)", times.fileOnly);
     std::printf("  one TVM_GETITEM: %.1f us on the first item loaded, %.1f us on the last"
