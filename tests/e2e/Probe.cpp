@@ -3,6 +3,7 @@
 //   tavo_probe window        main window's screen rectangle "x y w h" once it is visible
 //   tavo_probe point SIDE N  screen point "x y" on the label of row N (0-based) of a pane
 //   tavo_probe focus         "left", "right" or "none": which pane has the keyboard focus
+//   tavo_probe capture       "left", "right", "none" or "other CLASS": what has the mouse capture
 //   tavo_probe status        the status bar's text
 //   tavo_probe cursor        "busy", "arrow" or "other": the cursor shown now
 //   tavo_probe caption SIDE  the caption of the pane on that side
@@ -269,16 +270,17 @@ int main(int argc, char** argv) {
         ClientToScreen(tree, &p);
         return Answer(std::to_string(p.x) + " " + std::to_string(p.y));
     }
-    if (what == "focus") {
+    if (what == "focus" || what == "capture") {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
         if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info)) return 1;
+        HWND window = what == "focus" ? info.hwndFocus : info.hwndCapture;
         Trees trees = FindTrees(main);
-        if (info.hwndFocus && info.hwndFocus == trees.left) return Answer("left");
-        if (info.hwndFocus && info.hwndFocus == trees.right) return Answer("right");
-        if (!info.hwndFocus) return Answer("none");
+        if (window && window == trees.left) return Answer("left");
+        if (window && window == trees.right) return Answer("right");
+        if (!window) return Answer("none");
         char name[64] = "";
-        GetClassNameA(info.hwndFocus, name, sizeof name);
+        GetClassNameA(window, name, sizeof name);
         return Answer(std::string("other ") + name);
     }
     if (what == "status") {

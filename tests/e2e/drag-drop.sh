@@ -167,13 +167,15 @@ check "and no drop highlight is left" "$(no_highlight && echo none)" none
 # window of another program in front leaves the organizer's capture alone; the probe's
 # window takes it.)
 popup_gone() { ! kill -0 "$popup_pid" 2>/dev/null; }
+captured_by() { [ "$(probe capture)" == "$1" ]; }
 drag_start "$(item right News)"
 drag_over "$(item right Work)"
-sleep 0.2
-wine "$e2e_probe" popup 1500 >/dev/null 2>&1 &
+wait_for 5 captured_by right
+check "the source pane holds the capture while the drag runs" "$(probe capture)" right
+wine "$e2e_probe" popup 3000 >/dev/null 2>&1 &
 popup_pid=$!
 e2e_pids+=("$popup_pid")
-sleep 0.5
+wait_for 10 captured_by "other tavo_probe popup"
 drag_end
 wait_for 10 popup_gone
 wait_for 5 focused right
