@@ -56,6 +56,7 @@ drag_start() {
   sleep 0.05
   xdotool mousedown 1
   sleep 0.04
+  local d
   for d in 4 8 12; do
     xdotool mousemove $((x + d)) $((y + d))
     sleep 0.04
