@@ -4,7 +4,9 @@
 #   reader/writer  the portable Navigator reader and writer on 10k, 100k and 1M bookmarks
 #   load           both stores loaded into their panes under Wine
 #   paint          a full repaint of a tree window under Wine
-# Without arguments all three run; name one or more to run only those.
+#   edit           a copy into the Favorites pane and the save after a rename, under Wine
+#   browsers       a Chromium bookmark file read and written, a Firefox places database read
+# Without arguments the first three run; name one or more to run only those.
 set -uo pipefail
 TAVO_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export TAVO_ROOT
@@ -34,8 +36,8 @@ wine_env() {
 missed=()
 for bench in "${which[@]}"; do
   case "$bench" in
-    reader/writer | load | paint) ;;
-    *) echo "unknown benchmark: $bench (reader/writer, load, paint)" >&2; exit 2 ;;
+    reader/writer | load | paint | edit | browsers) ;;
+    *) echo "unknown benchmark: $bench (reader/writer, load, paint, edit, browsers)" >&2; exit 2 ;;
   esac
 done
 for bench in "${which[@]}"; do
@@ -52,6 +54,14 @@ for bench in "${which[@]}"; do
     paint)
       tavo_build_win --target tavopaintbench >/dev/null && wine_env &&
         wine "$TAVO_ROOT/build/win/bin/tavopaintbench.exe"
+      ;;
+    edit)  # copy into Favorites and the save after a rename, through the main window
+      tavo_build_win --target tavoeditbench >/dev/null && wine_env &&
+        wine "$TAVO_ROOT/build/win/bin/tavoeditbench.exe"
+      ;;
+    browsers)
+      tavo_build_release --target tavobrowserbench >/dev/null &&
+        "$TAVO_ROOT/build/release/bench/tavobrowserbench" --dir "$data/browsers"
       ;;
   esac || missed+=("$bench")
 done

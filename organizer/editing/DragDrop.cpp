@@ -2,9 +2,13 @@
 // a drag runs; its window procedure hands the moves and the release here.
 #include "DragDrop.h"
 
+#include <algorithm>
+#include <string>
+
 #include "AppState.h"
 #include "BookmarkPane.h"
 #include "CopyMove.h"
+#include "GdiScopes.h"
 #include "NodeKind.h"
 #include "Nodes.h"
 #include "ResourceIds.h"
@@ -15,6 +19,9 @@ namespace {
 
 constexpr int kNoEntryCursor = 0;
 constexpr int kArrowCursor = 1;
+// The widest label a drag image of our own shows; a longer one ends in an ellipsis.
+constexpr int kDragLabelWidth = 300;
+constexpr int kDragIconGap = 2;
 
 bool IsDropTargetKind(HTREEITEM item, HWND tree) {
     int kind = GetNodeKind(tree, item);
@@ -35,10 +42,60 @@ void RemoveDropHighlights() {
     if (app.rightTree) ClearDropHighlight(app.rightTree);
 }
 
-// Ends the image-list drag and gives the image lists back. The fields stay.
+// The item's icon and label as a one-image list, as the tree's own drag image shows them.
+HIMAGELIST MakeItemDragImage(HWND tree, HTREEITEM item) {
+    HIMAGELIST icons = TreeView_GetImageList(tree, TVSIL_NORMAL);
+    int iconWidth = 0, iconHeight = 0;
+    if (icons) ImageList_GetIconSize(icons, &iconWidth, &iconHeight);
+    const std::string text = GetNodeText(tree, item);
+    WindowDc screen(tree);
+    if (!screen.get()) return nullptr;
+    UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+    if (!memory) return nullptr;
+    auto font = reinterpret_cast<HFONT>(SendMessageA(tree, WM_GETFONT, 0, 0));
+    SelectScope fontScope(memory.get(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    SIZE extent{};
+    GetTextExtentPoint32A(memory.get(), text.c_str(), static_cast<int>(text.size()), &extent);
+    const int width = iconWidth + kDragIconGap + std::min<int>(extent.cx, kDragLabelWidth);
+    const int height = std::max<int>(iconHeight, extent.cy);
+    UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+    if (!bitmap) return nullptr;
+    const COLORREF background = GetSysColor(COLOR_WINDOW);
+    {
+        SelectScope bitmapScope(memory.get(), bitmap.get());
+        RECT all{0, 0, width, height};
+        FillRect(memory.get(), &all, GetSysColorBrush(COLOR_WINDOW));
+        if (icons) {
+            ImageList_Draw(icons, GetNodeKind(tree, item), memory.get(), 0,
+                           (height - iconHeight) / 2, ILD_TRANSPARENT);
+        }
+        RECT label{iconWidth + kDragIconGap, 0, width, height};
+        SetBkMode(memory.get(), TRANSPARENT);
+        SetTextColor(memory.get(), GetSysColor(COLOR_WINDOWTEXT));
+        DrawTextA(memory.get(), text.c_str(), static_cast<int>(text.size()), &label,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+    UniqueImageList list(ImageList_Create(width, height, ILC_COLOR16 | ILC_MASK, 1, 0));
+    if (!list || ImageList_AddMasked(list.get(), bitmap.get(), background) < 0) return nullptr;
+    return list.release();
+}
+
+// The tree's drag image of the item. Wine's tree cuts the bitmap it draws into to the
+// label's width before adding the icon's, so its list comes back holding no image at all,
+// the drag shows nothing, and the cursor is hidden: then the drag image is our own.
+HIMAGELIST CreateItemDragImage(HWND tree, HTREEITEM item) {
+    HIMAGELIST image = TreeView_CreateDragImage(tree, item);
+    if (image && ImageList_GetImageCount(image) > 0) return image;
+    if (image) ImageList_Destroy(image);
+    return MakeItemDragImage(tree, item);
+}
+
+// Ends the image-list drag and gives the image lists back. The fields stay. The image is
+// taken off the screen before the drag ends: Wine's ImageList_EndDrag forgets what lay
+// under it without redrawing that, so the other order leaves the last image behind.
 void EndImageDrag(BookmarkPane* pane) {
-    ImageList_EndDrag();
     ImageList_DragLeave(nullptr);
+    ImageList_EndDrag();
     if (pane->dragImage) ImageList_Destroy(pane->dragImage);
     if (pane->dragCursors) ImageList_Destroy(pane->dragCursors);
 }
@@ -71,7 +128,7 @@ LRESULT BeginItemDrag(const NMTREEVIEWA* info) {
     TreeView_SelectItem(app.leftTree, nullptr);
     TreeView_SelectItem(app.rightTree, nullptr);
 
-    HIMAGELIST image = TreeView_CreateDragImage(source, item);
+    HIMAGELIST image = CreateItemDragImage(source, item);
     if (!image) return 0;
     pane->dragImage = image;
     pane->dragItem = item;
@@ -211,4 +268,7 @@ void CancelItemDrag(BookmarkPane* pane) {
     RemoveDropHighlights();
     if (GetCapture() == source) ReleaseCapture();
     ShowCursor(TRUE);
+    // The start of the drag took the focus from the trees; when the window is active again
+    // the keys go to the source tree, not to the frame, which has no use for them.
+    app.focusedTree = source;
 }

@@ -48,9 +48,10 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     return true;
 }
 
-// Writes, flushes and closes `file`; false with the first failure's error number.
-bool FinishFile(UniqueFile& file, const std::string& bytes, int* errorNumber) {
-    bool ok = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+// Writes and closes `file`, and with `flush` first has the system put it on the disk; false
+// with the first failure's error number.
+bool FinishFile(UniqueFile& file, const std::string& bytes, bool flush, int* errorNumber) {
+    bool ok = WriteAll(file.get(), bytes) && (!flush || FlushFileBuffers(file.get()));
     if (!ok) *errorNumber = LastErrorNumber();
     if (!CloseHandle(file.release()) && ok) {
         ok = false;
@@ -168,7 +169,9 @@ bool CreateShortcutFile(int* errorNumber, const std::string& address, const std:
     UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return Fail(errorNumber, LastErrorNumber());
-    if (FinishFile(file, bytes, errorNumber)) return true;
+    // A new file replaces nothing: checked writes and a checked close say whether it is
+    // whole, without waiting for the disk once per bookmark of a large copy.
+    if (FinishFile(file, bytes, false, errorNumber)) return true;
     // Half a shortcut is worse than none: it would show with a cut address.
     DeleteFileA(path.c_str());
     return false;
@@ -197,7 +200,8 @@ bool RewriteShortcutFile(int* errorNumber, const std::string& address, const std
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     bool ok = static_cast<bool>(file);
     if (!ok) *errorNumber = LastErrorNumber();
-    if (ok) ok = FinishFile(file, bytes, errorNumber);
+    // It replaces the old file: it must be on the disk whole before it does.
+    if (ok) ok = FinishFile(file, bytes, true, errorNumber);
     if (ok) {
         SetFileAttributesA(temporary, attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE |
                                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));

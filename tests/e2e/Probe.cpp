@@ -3,6 +3,7 @@
 //   tavo_probe window        main window's screen rectangle "x y w h" once it is visible
 //   tavo_probe point SIDE N  screen point "x y" on the label of row N (0-based) of a pane
 //   tavo_probe focus         "left", "right" or "none": which pane has the keyboard focus
+//   tavo_probe capture       "left", "right", "none" or "other CLASS": what has the mouse capture
 //   tavo_probe status        the status bar's text
 //   tavo_probe caption SIDE  the caption of the pane on that side
 //   tavo_probe button N      screen point "x y" of toolbar button N (0 Exit, 1 Swap, 2 About)
@@ -17,6 +18,14 @@
 //                            busy-in-background cursor (or the arrow), shown for MS ms: the
 //                            cursor's look as Wine shows it, for comparing. (Under Wine no
 //                            process can read another's cursor, so there is no query for it.)
+//   tavo_probe rows SIDE     the rows a pane shows expanded, one a line: depth, a tab, the
+//                            label; "*" before the depth marks the selection, "!" the drop
+//                            highlight
+//   tavo_probe item SIDE L   screen point "x y" in the middle of the label of the first
+//                            expanded row labelled L
+//   tavo_probe edit          screen rectangle "x y w h" of the label edit that has the focus
+//   tavo_probe popup MS      a window of its own in front for MS milliseconds that takes the
+//                            mouse capture from the organizer, as a window popping up would
 #include <windows.h>
 #include <commctrl.h>
 
@@ -151,6 +160,118 @@ int ShowCursorWindow(LPCSTR cursor, int x, int y, int ms) {
     return 0;
 }
 
+// A tree of the organizer's process read through memory of that process: the tree's
+// messages take pointers, which must point into the process that owns the control.
+class RemoteTree {
+public:
+    explicit RemoteTree(HWND tree) : tree_(tree) {
+        DWORD id = 0;
+        GetWindowThreadProcessId(tree, &id);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+        if (process_) {
+            remote_ = static_cast<char*>(
+                VirtualAllocEx(process_, nullptr, kSize, MEM_COMMIT, PAGE_READWRITE));
+        }
+    }
+    ~RemoteTree() {
+        if (remote_) VirtualFreeEx(process_, remote_, 0, MEM_RELEASE);
+        if (process_) CloseHandle(process_);
+    }
+    RemoteTree(const RemoteTree&) = delete;
+    RemoteTree& operator=(const RemoteTree&) = delete;
+
+    bool ok() const { return remote_ != nullptr; }
+
+    // The label and the selection and drop-highlight state bits of `item`.
+    bool Read(HTREEITEM item, std::string& label, UINT& state) {
+        TVITEMA data{};
+        data.mask = TVIF_TEXT | TVIF_STATE;
+        data.hItem = item;
+        data.stateMask = TVIS_SELECTED | TVIS_DROPHILITED;
+        data.pszText = remote_ + sizeof data;
+        data.cchTextMax = kSize - sizeof data;
+        if (!WriteProcessMemory(process_, remote_, &data, sizeof data, nullptr)) return false;
+        if (!SendMessageA(tree_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote_))) return false;
+        std::vector<char> bytes(kSize);
+        if (!ReadProcessMemory(process_, remote_, bytes.data(), kSize, nullptr)) return false;
+        std::memcpy(&data, bytes.data(), sizeof data);
+        bytes.back() = '\0';
+        label = bytes.data() + sizeof data;
+        state = data.state;
+        return true;
+    }
+
+    // The label's rectangle in the tree's client coordinates.
+    bool LabelRect(HTREEITEM item, RECT& rect) {
+        std::memset(&rect, 0, sizeof rect);
+        std::memcpy(&rect, &item, sizeof item);  // TVM_GETITEMRECT takes the item in the rect
+        if (!WriteProcessMemory(process_, remote_, &rect, sizeof rect, nullptr)) return false;
+        if (!SendMessageA(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(remote_))) return false;
+        return ReadProcessMemory(process_, remote_, &rect, sizeof rect, nullptr);
+    }
+
+private:
+    static constexpr SIZE_T kSize = 4096;
+    HWND tree_;
+    HANDLE process_ = nullptr;
+    char* remote_ = nullptr;
+};
+
+int Depth(HWND tree, HTREEITEM item) {
+    int depth = 0;
+    while ((item = TreeView_GetParent(tree, item))) ++depth;
+    return depth;
+}
+
+// Every row reachable through expanded items, from the top one down.
+std::vector<HTREEITEM> ExpandedRows(HWND tree) {
+    std::vector<HTREEITEM> rows;
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextVisible(tree, item)) {
+        rows.push_back(item);
+    }
+    return rows;
+}
+
+LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        FillRect(dc, &paint.rcPaint, GetSysColorBrush(COLOR_HIGHLIGHT));
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A window that comes to the front and takes the mouse capture. Under Wine another
+// program's window in front leaves the organizer's capture alone (and Alt+Tab does nothing
+// in its desktop); sharing the organizer's input state makes our capture take its own.
+int Popup(HWND main, int ms) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = PopupProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "tavo_probe popup";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, windowClass.lpszClassName, "popup",
+                                  WS_POPUP | WS_CAPTION | WS_VISIBLE, 700, 500, 200, 120, nullptr,
+                                  nullptr, windowClass.hInstance, nullptr);
+    if (!window) return 1;
+    DWORD organizer = GetWindowThreadProcessId(main, nullptr);
+    AttachThreadInput(GetCurrentThreadId(), organizer, TRUE);
+    SetForegroundWindow(window);
+    SetCapture(window);
+    DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+    while (static_cast<LONG>(end - GetTickCount()) > 0) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    ReleaseCapture();
+    DestroyWindow(window);
+    AttachThreadInput(GetCurrentThreadId(), organizer, FALSE);
+    return 0;
+}
+
 int Answer(const std::string& text) {
     std::printf("%s\n", text.c_str());
     return 0;
@@ -185,16 +306,17 @@ int main(int argc, char** argv) {
         ClientToScreen(tree, &p);
         return Answer(std::to_string(p.x) + " " + std::to_string(p.y));
     }
-    if (what == "focus") {
+    if (what == "focus" || what == "capture") {
         GUITHREADINFO info{};
         info.cbSize = sizeof info;
         if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info)) return 1;
+        HWND window = what == "focus" ? info.hwndFocus : info.hwndCapture;
         Trees trees = FindTrees(main);
-        if (info.hwndFocus && info.hwndFocus == trees.left) return Answer("left");
-        if (info.hwndFocus && info.hwndFocus == trees.right) return Answer("right");
-        if (!info.hwndFocus) return Answer("none");
+        if (window && window == trees.left) return Answer("left");
+        if (window && window == trees.right) return Answer("right");
+        if (!window) return Answer("none");
         char name[64] = "";
-        GetClassNameA(info.hwndFocus, name, sizeof name);
+        GetClassNameA(window, name, sizeof name);
         return Answer(std::string("other ") + name);
     }
     if (what == "status") {
@@ -233,6 +355,48 @@ int main(int argc, char** argv) {
         return Answer(IsIconic(main) ? "iconic" : "shown");
     }
     if (what == "iconic") return Answer(IsIconic(main) ? "iconic" : "shown");
+    if ((what == "rows" || what == "item") && argc > 2) {
+        Trees trees = FindTrees(main);
+        HWND tree = std::string(argv[2]) == "left" ? trees.left : trees.right;
+        if (!tree) return 1;
+        RemoteTree remote(tree);
+        if (!remote.ok()) return 1;
+        std::string out;
+        for (HTREEITEM row : ExpandedRows(tree)) {
+            std::string label;
+            UINT state = 0;
+            if (!remote.Read(row, label, state)) return 1;
+            if (what == "item") {
+                if (argc < 4 || label != argv[3]) continue;
+                RECT rect{};
+                if (!remote.LabelRect(row, rect)) return 1;
+                POINT p{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+                ClientToScreen(tree, &p);
+                return Answer(std::to_string(p.x) + " " + std::to_string(p.y));
+            }
+            if (state & TVIS_SELECTED) out += "*";
+            if (state & TVIS_DROPHILITED) out += "!";
+            out += std::to_string(Depth(tree, row)) + "\t" + label + "\n";
+        }
+        if (what == "item") return 1;
+        std::printf("%s", out.c_str());
+        return 0;
+    }
+    if (what == "edit") {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) {
+            return 1;
+        }
+        char name[64] = "";
+        GetClassNameA(info.hwndFocus, name, sizeof name);
+        if (std::strcmp(name, "Edit") != 0) return 1;
+        RECT r{};
+        GetWindowRect(info.hwndFocus, &r);
+        return Answer(std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                      std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top));
+    }
+    if (what == "popup" && argc > 2) return Popup(main, std::atoi(argv[2]));
     if (what == "count" && argc > 2) {
         Trees trees = FindTrees(main);
         HWND tree = std::string(argv[2]) == "left" ? trees.left : trees.right;
