@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the portable library natively under ASan/UBSan
-# (with a bounded fuzzing run), then the Windows programs' tests under Wine in a private
-# Xvfb. Ends with the line "N passed, N failed" and a non-zero status on any failure;
+# (with bounded fuzzing runs), and the Windows programs' tests under Wine in a private Xvfb.
+# The native tests run on one core beside the Windows tests, which mostly wait for windows. Ends with the line "N passed, N failed" and a non-zero status on any failure;
 # skipped tests are counted apart and named on the line before it. A step that stops a
 # whole part (a build, Xvfb, the Wine prefix) says so in one line and counts as one failure.
 set -uo pipefail
@@ -51,11 +51,11 @@ stop() {
 
 rm -f "$logs/native.log" "$logs/win.log"
 echo "== native build" >&2
+native_pid=""
 if tavo_build_native >"$logs/native-build.log" 2>&1; then
-  echo "== native tests" >&2
-  ctest --test-dir build/native -j2 --output-on-failure >"$logs/native.log" 2>&1
-  tail -n 3 "$logs/native.log" >&2
-  count "$logs/native.log"
+  echo "== native tests (beside the windows build and tests)" >&2
+  ctest --test-dir build/native -j1 --output-on-failure >"$logs/native.log" 2>&1 &
+  native_pid=$!
 else
   tail -n 40 "$logs/native-build.log" >&2
   stop "native build failed (build/test-logs/native-build.log)"
@@ -74,6 +74,13 @@ else
   ctest --test-dir build/win --output-on-failure >"$logs/win.log" 2>&1
   tail -n 3 "$logs/win.log" >&2
   count "$logs/win.log"
+fi
+
+if [ -n "$native_pid" ]; then
+  wait "$native_pid"
+  echo "== native tests" >&2
+  tail -n 3 "$logs/native.log" >&2
+  count "$logs/native.log"
 fi
 
 # What the failed checks said (first lines only), then which tests failed.
