@@ -7,6 +7,8 @@
 #include "GdiScopes.h"
 #include "NodeKind.h"
 #include "Nodes.h"
+#include "BookmarkPane.h"
+#include "StoreChanges.h"
 #include "ResourceIds.h"
 #include "Texts.h"
 
@@ -98,20 +100,26 @@ void UpdateContextMenu(HTREEITEM item, HWND tree) {
     const bool bookmark = kind == Bookmark;
     const bool address = kind == Address;
     const bool root = kind == StoreRoot;
+    // A store that takes no change now (a browser's profile) offers none; a browser's own top
+    // folders are never renamed, deleted or moved, and its store root takes no new children.
+    BookmarkPane* pane = PaneOf(tree);
+    const bool writable = WritesOf(pane) != StoreWrites::Nothing;
+    const bool fixed = IsFixedFolder(pane, item);
+    const bool takesChildren = (root || folder) && writable && TakesNewChildren(pane, item);
     const bool pasteAllowed = app.clipboardItem &&
                               !IsInSubtree(app.clipboardItem, app.clipboardTree, item, tree) &&
-                              (root || folder);
+                              takesChildren;
 
-    SetEntryEnabled(kCreateNewPosition, TRUE, folder || root);
+    SetEntryEnabled(kCreateNewPosition, TRUE, takesChildren);
     SetEntryEnabled(IDM_NEW_FOLDER, FALSE, true);
     SetEntryEnabled(IDM_NEW_BOOKMARK, FALSE, true);
     SetEntryEnabled(IDM_OPEN, FALSE, bookmark || address);
-    SetEntryEnabled(IDM_RENAME, FALSE, folder || bookmark || address);
-    SetEntryEnabled(IDM_DELETE, FALSE, folder || bookmark);
+    SetEntryEnabled(IDM_RENAME, FALSE, (folder || bookmark || address) && writable && !fixed);
+    SetEntryEnabled(IDM_DELETE, FALSE, (folder || bookmark) && writable && !fixed);
     SetEntryEnabled(kSendToPosition, TRUE, bookmark || address);
     SetEntryEnabled(IDM_SEND_TO_EXPLORER, FALSE, app.explorerExePath[0] != '\0');
     SetEntryEnabled(IDM_SEND_TO_NAVIGATOR, FALSE, app.navigatorExePath[0] != '\0');
-    SetEntryEnabled(IDM_CUT, FALSE, folder || bookmark);
+    SetEntryEnabled(IDM_CUT, FALSE, (folder || bookmark) && writable && !fixed);
     SetEntryEnabled(IDM_COPY, FALSE, root || folder || bookmark);
     SetEntryEnabled(IDM_PASTE, FALSE, pasteAllowed);
     SetEntryEnabled(IDM_REFRESH, FALSE, true);

@@ -255,7 +255,8 @@ HTREEITEM CopyTreeItems(int depth, HTREEITEM position, HTREEITEM item, HWND sour
 HTREEITEM MoveItemWithinPane(HTREEITEM position, HTREEITEM item, HTREEITEM newParent, HWND tree) {
     BookmarkPane* pane = PaneOf(tree);
     // A subtree moved into itself would never end; a browser's top folders stay where they are.
-    if (!item || !newParent || IsAtOrBelow(tree, newParent, item) || IsFixedFolder(pane, item)) {
+    if (!item || !newParent || IsAtOrBelow(tree, newParent, item) || IsFixedFolder(pane, item) ||
+        !TakesNewChildren(pane, newParent)) {
         MessageBeep(MB_ICONASTERISK);
         return nullptr;
     }
@@ -304,6 +305,10 @@ HTREEITEM CopyItemToPane(int depth, HTREEITEM position, HTREEITEM item, HWND sou
         return nullptr;
     }
     BookmarkPane* pane = PaneOf(destination);
+    if (!TakesNewChildren(pane, parent)) {
+        MessageBeep(MB_ICONASTERISK);
+        return nullptr;
+    }
     QuietTree quiet(destination, CountItems(source, item) > kQuietCopyItems);
     switch (WritesOf(pane)) {
     case StoreWrites::Files:

@@ -108,6 +108,10 @@ void ReportFailure(int text, int errorNumber) {
 
 void BeginCreateItem(int kind, HTREEITEM parent, HWND tree) {
     if (!parent || !tree || !StoreTakesChanges(tree)) return;
+    if (!TakesNewChildren(PaneOf(tree), parent)) {
+        MessageBeep(0);
+        return;
+    }
     HTREEITEM item = InsertFirst(tree, parent, "", kind);
     if (!item) return;
     if (kind == Bookmark) {

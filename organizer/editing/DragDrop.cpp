@@ -155,6 +155,11 @@ LRESULT BeginItemDrag(const NMTREEVIEWA* info) {
 bool CanDropOn(BookmarkPane* pane, HTREEITEM item) {
     if (!pane || !pane->dragItem || !item || !pane->dropTree) return false;
     if (!IsDropTargetKind(item, pane->dropTree)) return false;
+    // Onto a bookmark the item lands in the bookmark's folder, else in the item itself.
+    HTREEITEM landsIn = GetNodeKind(pane->dropTree, item) == Bookmark
+                            ? TreeView_GetParent(pane->dropTree, item)
+                            : item;
+    if (!TakesNewChildren(PaneOf(pane->dropTree), landsIn)) return false;
     // A read-only store takes nothing; a move out of one would leave its source behind.
     if (WritesOf(PaneOf(pane->dropTree)) == StoreWrites::Nothing) return false;
     if (pane->dropTree != pane->dragSourceTree) return true;

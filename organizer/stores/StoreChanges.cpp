@@ -37,3 +37,8 @@ bool IsFixedFolder(const BookmarkPane* pane, HTREEITEM item) {
     HTREEITEM parent = TreeView_GetParent(pane->tree, item);
     return parent && !TreeView_GetParent(pane->tree, parent);
 }
+
+bool TakesNewChildren(const BookmarkPane* pane, HTREEITEM item) {
+    if (!pane || !item) return false;
+    return !IsBrowserProfileKind(pane->storeKind) || TreeView_GetParent(pane->tree, item);
+}

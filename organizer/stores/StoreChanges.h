@@ -27,3 +27,7 @@ void RefuseChange(BookmarkPane* pane);
 // The top folders of a browser profile (its bookmark bar, other and mobile folders, or
 // Firefox's roots) are the browser's own: they are never renamed, deleted or moved.
 bool IsFixedFolder(const BookmarkPane* pane, HTREEITEM item);
+
+// Whether new folders and bookmarks may go right under `item`. A browser profile's store root
+// holds only the browser's own top folders.
+bool TakesNewChildren(const BookmarkPane* pane, HTREEITEM item);

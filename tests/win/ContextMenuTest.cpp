@@ -11,6 +11,7 @@
 #include "ContextMenu.h"
 #include "NodeKind.h"
 #include "Nodes.h"
+#include "BookmarkPane.h"
 #include "TestSupport.h"
 
 namespace {
@@ -157,6 +158,16 @@ struct Panes {
     HTREEITEM addr = InsertNode(tree, bm, "http://bm.example/", Address);
     HTREEITEM otherRoot = InsertNode(otherTree, TVI_ROOT, "Other", StoreRoot);
     HTREEITEM away = InsertNode(otherTree, otherRoot, "Away", Folder);
+    // Both trees carry a pane record of a bookmark file, a store that takes every change.
+    BookmarkPane leftPane{};
+    BookmarkPane rightPane{};
+    Panes() {
+        for (auto [window, pane] : {std::pair{tree, &leftPane}, std::pair{otherTree, &rightPane}}) {
+            pane->tree = window;
+            pane->storeKind = StoreNavigator;
+            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pane));
+        }
+    }
 };
 
 void SetClipboard(HWND tree, HTREEITEM item, int isCut) {

@@ -11,6 +11,7 @@
 #include "AppState.h"
 #include "BookmarkPane.h"
 #include "Delete.h"
+#include "InputPixels.h"
 #include "NodeKind.h"
 #include "Nodes.h"
 #include "ResourceIds.h"
@@ -530,7 +531,7 @@ TEST_F(EditingTest, ADragThatLostItsCaptureOrItsTargetDropsNothing) {
         TreeView_GetItemRect(nav, tech, &row, TRUE);
         POINT p{row.left + 3, (row.top + row.bottom) / 2};
         ClientToScreen(nav, &p);
-        SetCursorPos(p.x, p.y);
+        MovePointer(p);  // and waits until the system reports the pointer there
         SendMessageA(fav, WM_MOUSEMOVE, 0, 0);
     };
     BookmarkPane* pane = PaneOf(fav);
