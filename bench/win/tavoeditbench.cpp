@@ -122,14 +122,6 @@ std::size_t CountFiles(const std::string& root) {
 HWND NavigatorTree() { return PaneOfStore(StoreNavigator)->tree; }
 HWND FavoritesTree() { return PaneOfStore(StoreFavorites)->tree; }
 
-HTREEITEM ChildNamed(HWND tree, HTREEITEM parent, const std::string& label) {
-    for (HTREEITEM child = TreeView_GetChild(tree, parent); child;
-         child = TreeView_GetNextSibling(tree, child)) {
-        if (GetNodeText(tree, child) == label) return child;
-    }
-    return nullptr;
-}
-
 bool Failed(const MessageBoxCatcher& boxes) {
     for (const auto& box : boxes.boxes()) {
         std::fprintf(stderr, "message box: %s\n", box.text.c_str());
@@ -212,7 +204,7 @@ int BenchCopy(int runs, bool& met) {
     std::printf("copy: a Navigator folder of %d bookmarks in %d folders into the Favorites pane\n",
                 kShelves * kBooksPerShelf, kShelves);
     std::fflush(stdout);
-    OrganizerWindow organizer({}, LibraryFile());
+    OrganizerWindow organizer({}, LibraryFile(), 10 * 60 * 1000);
     if (!organizer.WaitUntilLoaded(kLoadTimeoutMs)) {
         std::fprintf(stderr, "the stores did not load\n");
         return 2;
@@ -374,7 +366,7 @@ int BenchRename(int runs, bool& met) {
     ReadNavigatorFile(bytes, memory);
 
     double loadStart = Now();
-    OrganizerWindow organizer({}, bytes);
+    OrganizerWindow organizer({}, bytes, 10 * 60 * 1000);
     if (!organizer.WaitUntilLoaded(kLoadTimeoutMs)) {
         std::fprintf(stderr, "the stores did not load\n");
         return 2;

@@ -37,9 +37,9 @@ void SetEntryEnabled(UINT entry, BOOL byPosition, bool enabled) {
     SetMenuItemInfoA(app.contextMenu, entry, byPosition, &info);
 }
 
-// A white check-mark-sized bitmap with image `image` of the image list drawn over it, for
-// the unchecked state of a menu entry.
-HBITMAP MakeSendToBitmap(HDC windowDc, int image) {
+}  // namespace
+
+HBITMAP MakeMenuIcon(HDC windowDc, int image) {
     int width = GetSystemMetrics(SM_CXMENUCHECK);
     int height = GetSystemMetrics(SM_CYMENUCHECK);
     UniqueBitmap bitmap(CreateCompatibleBitmap(windowDc, width, height));
@@ -55,7 +55,6 @@ HBITMAP MakeSendToBitmap(HDC windowDc, int image) {
     return bitmap.release();
 }
 
-}  // namespace
 
 void BuildContextMenu() {
     UniqueMenu resource(LoadMenuA(app.instance, MAKEINTRESOURCEA(IDR_CONTEXT_MENU)));
@@ -81,8 +80,8 @@ void BuildContextMenu() {
     if (!app.imageList) return;
     WindowDc windowDc(app.mainWindow);
     if (!windowDc.get()) return;
-    app.sendToExplorerBitmap = MakeSendToBitmap(windowDc.get(), IMG_EXPLORER);
-    app.sendToNavigatorBitmap = MakeSendToBitmap(windowDc.get(), IMG_NAVIGATOR);
+    app.sendToExplorerBitmap = MakeMenuIcon(windowDc.get(), IMG_EXPLORER);
+    app.sendToNavigatorBitmap = MakeMenuIcon(windowDc.get(), IMG_NAVIGATOR);
     SetMenuItemBitmaps(menu, IDM_SEND_TO_EXPLORER, MF_BYCOMMAND, app.sendToExplorerBitmap, nullptr);
     SetMenuItemBitmaps(menu, IDM_SEND_TO_NAVIGATOR, MF_BYCOMMAND, app.sendToNavigatorBitmap, nullptr);
 }

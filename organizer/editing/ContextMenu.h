@@ -11,3 +11,7 @@ void UpdateContextMenu(HTREEITEM item, HWND tree);
 
 bool IsClipboardItemAlive(HTREEITEM item, HWND tree);
 bool IsInSubtree(HTREEITEM clipboardItem, HWND clipboardTree, HTREEITEM item, HWND tree);
+
+// A white check-mark-sized bitmap with image `image` of the image list drawn over it, for
+// a menu entry (the Send To entries, the store menu). The caller owns it.
+HBITMAP MakeMenuIcon(HDC windowDc, int image);

@@ -37,29 +37,6 @@ bool StoreTakesChanges(HWND tree) {
     return true;
 }
 
-HTREEITEM InsertFirst(HWND tree, HTREEITEM parent, const char* text, int kind) {
-    TVINSERTSTRUCTA insert{};
-    insert.hParent = parent;
-    insert.hInsertAfter = TVI_FIRST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-    insert.item.pszText = const_cast<char*>(text);
-    insert.item.iImage = kind;
-    insert.item.iSelectedImage = kind + 1;
-    if (kind == Folder) {
-        insert.item.mask |= TVIF_STATE;
-        insert.item.state = insert.item.stateMask = TVIS_BOLD;
-    }
-    auto item = reinterpret_cast<HTREEITEM>(
-        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
-    if (!item) return nullptr;
-    TVITEMA data{};
-    data.mask = TVIF_PARAM;
-    data.hItem = item;
-    data.lParam = reinterpret_cast<LPARAM>(item);
-    SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&data));
-    return item;
-}
-
 // The whole text of the tree's running label edit (the notification's copy may be cut).
 std::string EditText(HWND tree) {
     HWND edit = TreeView_GetEditControl(tree);
@@ -112,10 +89,10 @@ void BeginCreateItem(int kind, HTREEITEM parent, HWND tree) {
         MessageBeep(0);
         return;
     }
-    HTREEITEM item = InsertFirst(tree, parent, "", kind);
+    HTREEITEM item = InsertNodeAt(tree, parent, TVI_FIRST, "", kind);
     if (!item) return;
     if (kind == Bookmark) {
-        InsertFirst(tree, item, kNewAddress, Address);
+        InsertNodeAt(tree, item, TVI_FIRST, kNewAddress, Address);
         TreeView_Expand(tree, item, TVE_EXPAND);
     }
     TreeView_Expand(tree, parent, TVE_EXPAND);

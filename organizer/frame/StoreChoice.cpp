@@ -10,6 +10,7 @@
 #include "BookmarkPane.h"
 #include "BrowserProfilesWin.h"
 #include "BrowserStore.h"
+#include "ContextMenu.h"
 #include "GdiScopes.h"
 #include "NodeKind.h"
 #include "PathText.h"
@@ -108,23 +109,6 @@ std::string Remembered(const BookmarkPane* pane) {
     }
     text.resize(strnlen(text.c_str(), text.size()));
     return text;
-}
-
-// A white check-mark-sized bitmap with the image drawn over it, for a menu entry.
-HBITMAP MenuIcon(HDC windowDc, int image) {
-    int width = GetSystemMetrics(SM_CXMENUCHECK);
-    int height = GetSystemMetrics(SM_CYMENUCHECK);
-    UniqueBitmap bitmap(CreateCompatibleBitmap(windowDc, width, height));
-    UniqueMemoryDc dc(CreateCompatibleDC(windowDc));
-    if (!bitmap || !dc) return nullptr;
-    {
-        SelectScope selection(dc.get(), bitmap.get());
-        RECT all{0, 0, width, height};
-        FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        ImageList_DrawEx(app.imageList, image, dc.get(), 0, 0, width, height, CLR_NONE, CLR_NONE,
-                         ILD_NORMAL);
-    }
-    return bitmap.release();
 }
 
 bool AskForBookmarkFile(std::string& path) {
@@ -226,7 +210,7 @@ void ShowStoreMenu(BookmarkPane* pane, POINT at) {
         AppendMenuA(menu.get(), MF_STRING | (SameChoice(pane, choice) ? MF_CHECKED : 0), command,
                     MenuLabel(choice).c_str());
         if (app.imageList && windowDc.get()) {
-            icons.emplace_back(MenuIcon(windowDc.get(), choice.kind));
+            icons.emplace_back(MakeMenuIcon(windowDc.get(), choice.kind));
             SetMenuItemBitmaps(menu.get(), command, MF_BYCOMMAND, icons.back().get(),
                                icons.back().get());
         }

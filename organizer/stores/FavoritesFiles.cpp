@@ -161,14 +161,20 @@ bool CreateFavoritesFolder(int* errorNumber, const std::string& path) {
 
 bool CreateShortcutFile(int* errorNumber, const std::string& address, const std::string& path) {
     if (int tooLong = CheckPathLength(path, false)) return Fail(errorNumber, tooLong);
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        return Fail(errorNumber, kFileExistsError);
-    }
     std::string bytes;
     if (!InternetShortcutText(address, bytes)) return Fail(errorNumber, kInvalidArgumentError);
+    // CREATE_NEW leaves an existing file alone; the name taken by a folder is refused with
+    // "access denied", which is then told apart by asking whether the name exists.
     UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return Fail(errorNumber, LastErrorNumber());
+    if (!file) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+            GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            return Fail(errorNumber, kFileExistsError);
+        }
+        return Fail(errorNumber, ErrorNumberOf(error));
+    }
     // A new file replaces nothing: checked writes and a checked close say whether it is
     // whole, without waiting for the disk once per bookmark of a large copy.
     if (FinishFile(file, bytes, false, errorNumber)) return true;

@@ -13,9 +13,13 @@ constexpr int kFirstTextSize = 512;
 }  // namespace
 
 HTREEITEM InsertNode(HWND tree, HTREEITEM parent, const char* text, int kind) {
+    return InsertNodeAt(tree, parent, TVI_LAST, text, kind);
+}
+
+HTREEITEM InsertNodeAt(HWND tree, HTREEITEM parent, HTREEITEM after, const char* text, int kind) {
     TVINSERTSTRUCTA insert{};
     insert.hParent = parent;
-    insert.hInsertAfter = TVI_LAST;
+    insert.hInsertAfter = after;
     TVITEMA& item = insert.item;
     item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     item.pszText = const_cast<char*>(text);

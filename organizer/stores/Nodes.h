@@ -13,6 +13,9 @@
 // Returns the new item, or null when the control refused it.
 HTREEITEM InsertNode(HWND tree, HTREEITEM parent, const char* text, int kind);
 
+// The same at `after` (TVI_FIRST, TVI_LAST or a sibling) instead of as the last child.
+HTREEITEM InsertNodeAt(HWND tree, HTREEITEM parent, HTREEITEM after, const char* text, int kind);
+
 // TVM_SORTCHILDRENCB comparison; the data words are item handles and lParamSort the tree.
 int CALLBACK CompareNodes(LPARAM first, LPARAM second, LPARAM tree);
 

@@ -21,6 +21,8 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 // Removes a file, or a folder with everything in it; read-only marks do not stop it.
 void RemoveTree(const std::string& path);
+// Creates a full path's folders that are not there yet; false when one cannot be made.
+bool MakeFolders(const std::string& path);
 
 // Windows.
 std::string ClassOf(HWND window);

@@ -101,46 +101,6 @@ std::string SpecialFolder(int csidl) {
     return path;
 }
 
-bool MakeFolders(const std::string& path) {
-    for (std::size_t i = 3; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '\\') {
-            std::string part = path.substr(0, i);
-            if (!CreateDirectoryA(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-void RemoveFolder(const std::string& path) {
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string full = path + "\\" + name;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveFolder(full);
-            } else {
-                DeleteFileA(full.c_str());
-            }
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryA(path.c_str());
-}
-
-HTREEITEM ChildNamed(HWND tree, HTREEITEM parent, const std::string& label) {
-    for (HTREEITEM child = TreeView_GetChild(tree, parent); child;
-         child = TreeView_GetNextSibling(tree, child)) {
-        if (GetNodeText(tree, child) == label) return child;
-    }
-    return nullptr;
-}
-
 // What a Chromium file holds, as a tree, and whether its checksum is the browser's.
 struct ChromeRead {
     std::string dump;
@@ -188,8 +148,8 @@ protected:
     }
     void TearDown() override {
         organizer_.reset();
-        RemoveFolder(local_ + "\\Google");
-        RemoveFolder(roaming_ + "\\Mozilla");
+        RemoveTree(local_ + "\\Google");
+        RemoveTree(roaming_ + "\\Mozilla");
         DeleteRegistryTree(HKEY_CURRENT_USER, kSettingsKey);
     }
 
@@ -402,7 +362,7 @@ TEST_F(BrowserPanesTest, TheChoiceSurvivesARestartAndAStoreThatHasGoneFallsBack)
     EXPECT_EQ(CaptionPart(1), "Chrome \xE2\x80\x93 J\xC3\xBCrgen");
     organizer_.reset();
 
-    RemoveFolder(local_ + "\\Google");
+    RemoveTree(local_ + "\\Google");
     Open();
     EXPECT_EQ(PaneOf(Left())->storeKind, StoreFavorites);
     EXPECT_EQ(CaptionPart(1), "Internet Explorer Bookmarks");

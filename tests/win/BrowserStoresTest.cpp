@@ -21,18 +21,6 @@
 
 namespace {
 
-bool MakeFolders(const std::string& path) {
-    for (std::size_t i = 3; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '\\') {
-            std::string part = path.substr(0, i);
-            if (!CreateDirectoryA(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // The same sample as the native tests' data/chromium-checksum.json; its checksum was worked
 // out by data/chromium_checksum.py.
 const std::string kSample = R"({

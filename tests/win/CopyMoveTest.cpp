@@ -41,18 +41,9 @@ std::string NavigatorFile() {
            "</DL><p>\n";
 }
 
-std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nURL=" + url + "\r\n"; }
 
 const std::vector<std::pair<std::string, std::string>> kFavorites = {
     {"Search.url", "http://search.example/"}, {"Maps.url", "http://maps.example/"}};
-
-HTREEITEM ChildNamed(HWND tree, HTREEITEM parent, const std::string& label) {
-    for (HTREEITEM child = TreeView_GetChild(tree, parent); child;
-         child = TreeView_GetNextSibling(tree, child)) {
-        if (GetNodeText(tree, child) == label) return child;
-    }
-    return nullptr;
-}
 
 // The subtree under `item` as DumpTree lines, depths relative to it.
 std::string DumpBelow(HWND tree, HTREEITEM item, int depth = 0) {

@@ -29,12 +29,10 @@ const char kNavigatorFile[] =
     "    <DT><A HREF=\"http://news.example/\" ADD_DATE=\"1\">News</A>\n"
     "</DL><p>\n";
 
-std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nURL=" + url + "\r\n"; }
 
 const std::vector<std::pair<std::string, std::string>> kFavorites = {
     {"Search.url", "http://search.example/"}, {"Maps.url", "http://maps.example/"}};
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 bool IsFolder(const std::string& path) {
     DWORD a = GetFileAttributesA(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
@@ -48,15 +46,6 @@ FILETIME WriteTime(const std::string& path) {
 }
 bool SameTime(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
-}
-
-// The child of `parent` labelled `label`, or null.
-HTREEITEM ChildNamed(HWND tree, HTREEITEM parent, const std::string& label) {
-    for (HTREEITEM child = TreeView_GetChild(tree, parent); child;
-         child = TreeView_GetNextSibling(tree, child)) {
-        if (GetNodeText(tree, child) == label) return child;
-    }
-    return nullptr;
 }
 
 // Types `text` into the running label edit of `tree` and confirms it, or cancels the edit.

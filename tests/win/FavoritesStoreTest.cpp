@@ -15,7 +15,6 @@
 
 namespace {
 
-std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nURL=" + url + "\r\n"; }
 
 std::string ReadIntoTree(HWND tree, const std::string& folder) {
     TreeFavoritesSink sink(tree);

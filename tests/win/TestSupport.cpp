@@ -113,6 +113,16 @@ TreeWindow::TreeWindow() {
 
 TreeWindow::~TreeWindow() { DestroyWindow(frame_); }
 
+HTREEITEM ChildNamed(HWND tree, HTREEITEM parent, const std::string& label) {
+    for (HTREEITEM child = TreeView_GetChild(tree, parent); child;
+         child = TreeView_GetNextSibling(tree, child)) {
+        if (GetNodeText(tree, child) == label) return child;
+    }
+    return nullptr;
+}
+
+std::string Shortcut(const std::string& url) { return "[InternetShortcut]\r\nURL=" + url + "\r\n"; }
+
 static void DumpLevel(HWND tree, HTREEITEM item, int depth, std::string& out) {
     for (; item; item = TreeView_GetNextSibling(tree, item)) {
         out += std::to_string(depth) + "\t" + std::to_string(GetNodeKind(tree, item)) + "\t";
@@ -159,7 +169,7 @@ std::string PrepareStores(const ScratchFolder& folder,
 }  // namespace
 
 OrganizerWindow::OrganizerWindow(const std::vector<std::pair<std::string, std::string>>& favorites,
-                                 const std::string& navigator)
+                                 const std::string& navigator, DWORD loadTimeoutMs)
     : favoritesValue_(HKEY_CURRENT_USER, kShellFolders, "Favorites",
                       PrepareStores(folder_, favorites, navigator)),
       navigatorValue_(HKEY_CURRENT_USER, kBookmarkList, "File Location", folder_ / "bookmark.htm") {
@@ -167,7 +177,7 @@ OrganizerWindow::OrganizerWindow(const std::vector<std::pair<std::string, std::s
     RegisterMainClass(instance);  // fails harmlessly when an earlier test registered it
     CreateMainWindow(instance);
     if (app.mainWindow) MoveWindow(app.mainWindow, 20, 20, 800, 600, TRUE);
-    if (WaitUntilLoaded()) return;
+    if (WaitUntilLoaded(loadTimeoutMs)) return;
     // A test on a half-loaded window would fail later and say something else.
     std::string state = "a store root missing";
     if (!app.mainWindow) {
@@ -178,8 +188,8 @@ OrganizerWindow::OrganizerWindow(const std::vector<std::pair<std::string, std::s
         state = "a pane missing";
     }
     Close();
-    throw std::runtime_error("OrganizerWindow: the stores did not finish loading within 15 s (" +
-                             state + ")");
+    throw std::runtime_error("OrganizerWindow: the stores did not finish loading within " +
+                             std::to_string(loadTimeoutMs / 1000) + " s (" + state + ")");
 }
 
 OrganizerWindow::~OrganizerWindow() { Close(); }

@@ -67,6 +67,12 @@ private:
     HWND tree_;
 };
 
+// The child of `parent` labelled `label`, or null.
+HTREEITEM ChildNamed(HWND tree, HTREEITEM parent, const std::string& label);
+
+// "[InternetShortcut]" CR LF "URL=" url CR LF: a shortcut file as the organizer writes one.
+std::string Shortcut(const std::string& url);
+
 // One line per node as MemTree::Dump writes it, read from the tree-view control.
 std::string DumpTree(HWND tree);
 
@@ -83,8 +89,9 @@ void UseTestResources(unsigned short languageBase = 1000);
 class OrganizerWindow {
 public:
     // `favorites`: file name -> URL for shortcut files; `navigator`: the bookmark file.
+    // Throws when the stores have not loaded within `loadTimeoutMs`.
     OrganizerWindow(const std::vector<std::pair<std::string, std::string>>& favorites,
-                    const std::string& navigator);
+                    const std::string& navigator, DWORD loadTimeoutMs = 15000);
     ~OrganizerWindow();
     OrganizerWindow(const OrganizerWindow&) = delete;
     OrganizerWindow& operator=(const OrganizerWindow&) = delete;
