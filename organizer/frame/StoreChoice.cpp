@@ -110,8 +110,10 @@ std::string Remembered(const BookmarkPane* pane) {
     return text;
 }
 
-// A white check-mark-sized bitmap with the image drawn over it, for a menu entry.
-HBITMAP MenuIcon(HDC windowDc, int image) {
+// A white check-mark-sized bitmap with the image drawn over it, for a menu entry. The
+// pictures take the place of the check mark, so the checked one (the pane's store) is
+// framed in the selection colour.
+HBITMAP MenuIcon(HDC windowDc, int image, bool checked) {
     int width = GetSystemMetrics(SM_CXMENUCHECK);
     int height = GetSystemMetrics(SM_CYMENUCHECK);
     UniqueBitmap bitmap(CreateCompatibleBitmap(windowDc, width, height));
@@ -121,8 +123,10 @@ HBITMAP MenuIcon(HDC windowDc, int image) {
         SelectScope selection(dc.get(), bitmap.get());
         RECT all{0, 0, width, height};
         FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        ImageList_DrawEx(app.imageList, image, dc.get(), 0, 0, width, height, CLR_NONE, CLR_NONE,
-                         ILD_NORMAL);
+        const int inset = checked ? 1 : 0;
+        ImageList_DrawEx(app.imageList, image, dc.get(), inset, inset, width - 2 * inset,
+                         height - 2 * inset, CLR_NONE, CLR_NONE, ILD_NORMAL);
+        if (checked) FrameRect(dc.get(), &all, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
     return bitmap.release();
 }
@@ -226,8 +230,9 @@ void ShowStoreMenu(BookmarkPane* pane, POINT at) {
         AppendMenuA(menu.get(), MF_STRING | (SameChoice(pane, choice) ? MF_CHECKED : 0), command,
                     MenuLabel(choice).c_str());
         if (app.imageList && windowDc.get()) {
-            icons.emplace_back(MenuIcon(windowDc.get(), choice.kind));
-            SetMenuItemBitmaps(menu.get(), command, MF_BYCOMMAND, icons.back().get(),
+            icons.emplace_back(MenuIcon(windowDc.get(), choice.kind, false));
+            icons.emplace_back(MenuIcon(windowDc.get(), choice.kind, true));
+            SetMenuItemBitmaps(menu.get(), command, MF_BYCOMMAND, icons.end()[-2].get(),
                                icons.back().get());
         }
     }
