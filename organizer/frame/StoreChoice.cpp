@@ -247,7 +247,14 @@ void ShowStoreMenu(BookmarkPane* pane, POINT at) {
         if (AskForBookmarkFile(path)) ApplyStoreChoice(pane, {StoreNavigator, path, "", "", ""}, true);
     } else if (chosen >= kFirstChoiceCommand && chosen < kFirstChoiceCommand + choices.size()) {
         const StoreChoice& choice = choices[chosen - kFirstChoiceCommand];
-        if (!SameChoice(pane, choice)) ApplyStoreChoice(pane, choice, true);
+        if (SameChoice(pane, choice)) {
+            // Nothing to load, but a choice all the same: the pane may show this store in
+            // place of a chosen one that has gone, which must not take the pane back when
+            // it returns.
+            Remember(pane, choice);
+        } else {
+            ApplyStoreChoice(pane, choice, true);
+        }
     }
 }
 
