@@ -299,9 +299,13 @@ wait_for 20 file_dialog_shown
 screenshot open-bookmark-file
 check "the file dialog opens with the bookmark file filter" "$(probe filedialog | cut -f2)" \
   "Bookmark files (*.htm;*.html)"
+wait_for 10 focused "other Edit"  # the file name box
 xdotool type --delay 20 "$(e2e_winpath "$e2e_scratch/reisen.htm")"
 xdotool key Return
 expect_panes "the bookmark file chosen in the file dialog" "$navigator_caption" \
+  "$(printf '0\t%s\n1\tReisen' "$navigator_caption")" "$favorites_caption" "$favorites_rows"
+restart
+expect_panes "the bookmark file after a restart" "$navigator_caption" \
   "$(printf '0\t%s\n1\tReisen' "$navigator_caption")" "$favorites_caption" "$favorites_rows"
 
 # Back to the stores of old, so that the next run starts as before.
