@@ -39,7 +39,7 @@ void SetEntryEnabled(UINT entry, BOOL byPosition, bool enabled) {
 
 }  // namespace
 
-HBITMAP MakeMenuIcon(HDC windowDc, int image) {
+HBITMAP MakeMenuIcon(HDC windowDc, int image, bool checked) {
     int width = GetSystemMetrics(SM_CXMENUCHECK);
     int height = GetSystemMetrics(SM_CYMENUCHECK);
     UniqueBitmap bitmap(CreateCompatibleBitmap(windowDc, width, height));
@@ -49,8 +49,10 @@ HBITMAP MakeMenuIcon(HDC windowDc, int image) {
         SelectScope selection(dc.get(), bitmap.get());
         RECT all{0, 0, width, height};
         FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        ImageList_DrawEx(app.imageList, image, dc.get(), 0, 0, width, height, CLR_NONE, CLR_NONE,
-                         ILD_NORMAL);
+        const int inset = checked ? 1 : 0;
+        ImageList_DrawEx(app.imageList, image, dc.get(), inset, inset, width - 2 * inset,
+                         height - 2 * inset, CLR_NONE, CLR_NONE, ILD_NORMAL);
+        if (checked) FrameRect(dc.get(), &all, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
     return bitmap.release();
 }

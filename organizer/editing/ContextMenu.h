@@ -13,5 +13,6 @@ bool IsClipboardItemAlive(HTREEITEM item, HWND tree);
 bool IsInSubtree(HTREEITEM clipboardItem, HWND clipboardTree, HTREEITEM item, HWND tree);
 
 // A white check-mark-sized bitmap with image `image` of the image list drawn over it, for
-// a menu entry (the Send To entries, the store menu). The caller owns it.
-HBITMAP MakeMenuIcon(HDC windowDc, int image);
+// a menu entry (the Send To entries, the store menu). The caller owns it. Such a picture
+// takes the place of the check mark: `checked` frames it in the selection colour instead.
+HBITMAP MakeMenuIcon(HDC windowDc, int image, bool checked = false);

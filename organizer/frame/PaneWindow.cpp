@@ -39,15 +39,25 @@ void SetStatusText(const char* text) {
     if (app.statusBar) SendMessageA(app.statusBar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
 }
 
-LRESULT Pane_OnGetText(HWND tree, WPARAM size, char* buffer) {
-    if (!app.captionStrip || size == 0 || !buffer) return 0;
+// The caption in the program's code page. The control keeps its texts in UTF-16, and its
+// SB_GETTEXTLENGTHA counts UTF-16 units while SB_GETTEXTA writes the whole text in the code
+// page: up to three bytes a unit in UTF-8 ("Chrome \u2013 J\u00fcrgen": 15 units, 18 bytes).
+std::string CaptionText(HWND tree) {
+    if (!app.captionStrip) return std::string();
     WPARAM part = CaptionPart(tree);
-    int length = LOWORD(SendMessageA(app.captionStrip, SB_GETTEXTLENGTHA, part, 0));
-    // The control copies the whole part; never more than the caller's buffer holds.
-    std::vector<char> whole(length + 1, '\0');
+    std::size_t units = LOWORD(SendMessageA(app.captionStrip, SB_GETTEXTLENGTHA, part, 0));
+    std::vector<char> whole(3 * units + 1, '\0');
     SendMessageA(app.captionStrip, SB_GETTEXTA, part, reinterpret_cast<LPARAM>(whole.data()));
-    WPARAM copied = static_cast<WPARAM>(length) < size ? length : size - 1;
-    memcpy(buffer, whole.data(), copied);
+    whole.back() = '\0';
+    return whole.data();
+}
+
+LRESULT Pane_OnGetText(HWND tree, WPARAM size, char* buffer) {
+    if (size == 0 || !buffer) return 0;
+    const std::string caption = CaptionText(tree);
+    // Never more than the caller's buffer holds.
+    WPARAM copied = caption.size() < size ? caption.size() : size - 1;
+    memcpy(buffer, caption.data(), copied);
     buffer[copied] = '\0';
     return copied;
 }
@@ -233,8 +243,7 @@ LRESULT CALLBACK PaneProc(HWND tree, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETTEXT:
         return Pane_OnGetText(tree, wParam, reinterpret_cast<char*>(lParam));
     case WM_GETTEXTLENGTH:
-        if (!app.captionStrip) return 0;
-        return LOWORD(SendMessageA(app.captionStrip, SB_GETTEXTLENGTHA, CaptionPart(tree), 0));
+        return CaptionText(tree).size();
     case WM_PAINT:
         PaintTree(PaneOf(tree), tree);
         return 0;

@@ -138,6 +138,13 @@ LRESULT CALLBACK SplitterProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             SetCursorForBusy();
         }
         return 0;
+    case WM_NCHITTEST: {
+        // The frame's top edge is hidden above the container, so its client area lies over
+        // the caption strip, which is created after it and so sits below it: the strip's
+        // left icon and caption would never see a click. Only the sizing border is ours.
+        LRESULT hit = DefWindowProcA(window, message, wParam, lParam);
+        return hit == HTCLIENT ? HTTRANSPARENT : hit;
+    }
     case WM_NOTIFY:
         return ForwardNotify(wParam, lParam);
     }

@@ -210,8 +210,9 @@ void ShowStoreMenu(BookmarkPane* pane, POINT at) {
         AppendMenuA(menu.get(), MF_STRING | (SameChoice(pane, choice) ? MF_CHECKED : 0), command,
                     MenuLabel(choice).c_str());
         if (app.imageList && windowDc.get()) {
-            icons.emplace_back(MakeMenuIcon(windowDc.get(), choice.kind));
-            SetMenuItemBitmaps(menu.get(), command, MF_BYCOMMAND, icons.back().get(),
+            icons.emplace_back(MakeMenuIcon(windowDc.get(), choice.kind, false));
+            icons.emplace_back(MakeMenuIcon(windowDc.get(), choice.kind, true));
+            SetMenuItemBitmaps(menu.get(), command, MF_BYCOMMAND, icons.end()[-2].get(),
                                icons.back().get());
         }
     }
@@ -226,7 +227,14 @@ void ShowStoreMenu(BookmarkPane* pane, POINT at) {
         if (AskForBookmarkFile(path)) ApplyStoreChoice(pane, {StoreNavigator, path, "", "", ""}, true);
     } else if (chosen >= kFirstChoiceCommand && chosen < kFirstChoiceCommand + choices.size()) {
         const StoreChoice& choice = choices[chosen - kFirstChoiceCommand];
-        if (!SameChoice(pane, choice)) ApplyStoreChoice(pane, choice, true);
+        if (SameChoice(pane, choice)) {
+            // Nothing to load, but a choice all the same: the pane may show this store in
+            // place of a chosen one that has gone, which must not take the pane back when
+            // it returns.
+            Remember(pane, choice);
+        } else {
+            ApplyStoreChoice(pane, choice, true);
+        }
     }
 }
 

@@ -36,6 +36,5 @@ void ShowStoreMenu(BookmarkPane* pane, POINT at);
 // True when the point (strip client coordinates) was over an icon.
 bool OnCaptionStripClick(HWND strip, POINT point);
 
-// The remembered choice's registry text for `choice`, and the choice it names (false when
-// it names no store this machine has).
+// The remembered choice's registry text for `choice`.
 std::string ChoiceText(const StoreChoice& choice);

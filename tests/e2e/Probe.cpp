@@ -5,7 +5,7 @@
 //   tavo_probe focus         "left", "right" or "none": which pane has the keyboard focus
 //   tavo_probe capture       "left", "right", "none" or "other CLASS": what has the mouse capture
 //   tavo_probe status        the status bar's text
-//   tavo_probe caption SIDE  the caption of the pane on that side
+//   tavo_probe caption SIDE  the caption of the pane on that side, in UTF-8
 //   tavo_probe button N      screen point "x y" of toolbar button N (0 Exit, 1 Swap, 2 About)
 //   tavo_probe enabled N     "enabled" or "disabled": toolbar button N
 //   tavo_probe about         "open" or "closed": the about box
@@ -26,6 +26,11 @@
 //   tavo_probe edit          screen rectangle "x y w h" of the label edit that has the focus
 //   tavo_probe popup MS      a window of its own in front for MS milliseconds that takes the
 //                            mouse capture from the organizer, as a window popping up would
+//   tavo_probe storeicon SIDE
+//                            screen point "x y" in the middle of the store icon that the
+//                            caption strip shows for the pane on that side
+//   tavo_probe filedialog    the organizer's open file dialog: its caption, a tab, and the
+//                            file type it filters by
 #include <windows.h>
 #include <commctrl.h>
 
@@ -79,6 +84,17 @@ BOOL CALLBACK FindStatusBar(HWND window, LPARAM lParam) {
     return TRUE;
 }
 
+// The caption strip: the status control without a size grip.
+BOOL CALLBACK FindCaptionStrip(HWND window, LPARAM lParam) {
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof name);
+    if (std::strcmp(name, STATUSCLASSNAMEA) == 0 && !(GetWindowLongA(window, GWL_STYLE) & SBARS_SIZEGRIP)) {
+        *reinterpret_cast<HWND*>(lParam) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CALLBACK FindToolbar(HWND window, LPARAM lParam) {
     char name[64] = "";
     GetClassNameA(window, name, sizeof name);
@@ -89,13 +105,13 @@ BOOL CALLBACK FindToolbar(HWND window, LPARAM lParam) {
     return TRUE;
 }
 
-struct AboutSearch {
+struct DialogSearch {
     DWORD process;
     HWND box;
 };
 
 BOOL CALLBACK FindAboutBox(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<AboutSearch*>(lParam);
+    auto* search = reinterpret_cast<DialogSearch*>(lParam);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (owner == search->process && IsWindowVisible(window) && GetDlgItem(window, 305)) {
@@ -105,8 +121,20 @@ BOOL CALLBACK FindAboutBox(HWND window, LPARAM lParam) {
     return TRUE;
 }
 
+// The file dialog is the organizer's dialog that has a file type list (cmb1).
+BOOL CALLBACK FindFileDialog(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<DialogSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process && IsWindowVisible(window) && GetDlgItem(window, 0x470)) {
+        search->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND AboutBox(HWND main) {
-    AboutSearch search{0, nullptr};
+    DialogSearch search{0, nullptr};
     GetWindowThreadProcessId(main, &search.process);
     EnumWindows(FindAboutBox, reinterpret_cast<LPARAM>(&search));
     return search.box;
@@ -216,6 +244,23 @@ private:
     HANDLE process_ = nullptr;
     char* remote_ = nullptr;
 };
+
+// Sends a control message whose lParam points at `size` bytes of `data`, through memory of
+// the control's process, and reads the bytes back. False when that fails or the control
+// answers 0.
+bool SendRemote(HWND control, UINT message, WPARAM wParam, void* data, SIZE_T size) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(control, &id);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+    if (!process) return false;
+    void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    bool ok = remote && WriteProcessMemory(process, remote, data, size, nullptr) &&
+              SendMessageA(control, message, wParam, reinterpret_cast<LPARAM>(remote)) &&
+              ReadProcessMemory(process, remote, data, size, nullptr);
+    if (remote) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    CloseHandle(process);
+    return ok;
+}
 
 int Depth(HWND tree, HTREEITEM item) {
     int depth = 0;
@@ -331,9 +376,12 @@ int main(int argc, char** argv) {
         Trees trees = FindTrees(main);
         HWND tree = std::string(argv[2]) == "left" ? trees.left : trees.right;
         if (!tree) return 1;
-        char text[256] = "";
-        SendMessageA(tree, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-        return Answer(text);
+        // Through UTF-16: the organizer's code page is UTF-8, the probe's is not.
+        wchar_t text[256] = L"";
+        SendMessageW(tree, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+        char utf8[1024] = "";
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+        return Answer(utf8);
     }
     if ((what == "button" || what == "enabled") && argc > 2) {
         HWND toolbar = nullptr;
@@ -397,6 +445,36 @@ int main(int argc, char** argv) {
                       std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top));
     }
     if (what == "popup" && argc > 2) return Popup(main, std::atoi(argv[2]));
+    if (what == "storeicon" && argc > 2) {
+        HWND strip = nullptr;
+        EnumChildWindows(main, FindCaptionStrip, reinterpret_cast<LPARAM>(&strip));
+        int parts[4] = {};
+        int borders[3] = {};  // horizontal, vertical, between parts
+        if (!strip || !SendRemote(strip, SB_GETPARTS, 4, parts, sizeof parts) ||
+            !SendRemote(strip, SB_GETBORDERS, 0, borders, sizeof borders)) {
+            return 1;
+        }
+        // Where the strip paints the 16x16 icons: the left one after the vertical border,
+        // the right one half a gap into its cell after the left caption's part.
+        RECT client{};
+        GetClientRect(strip, &client);
+        int x = std::string(argv[2]) == "left" ? borders[1] : parts[1] + borders[2] + borders[2] / 2;
+        POINT p{x + 8, client.bottom / 2 - 7 + 8};
+        ClientToScreen(strip, &p);
+        return Answer(std::to_string(p.x) + " " + std::to_string(p.y));
+    }
+    if (what == "filedialog") {
+        DialogSearch search{0, nullptr};
+        GetWindowThreadProcessId(main, &search.process);
+        EnumWindows(FindFileDialog, reinterpret_cast<LPARAM>(&search));
+        if (!search.box) return 1;
+        char caption[256] = "";
+        char filter[256] = "";
+        GetWindowTextA(search.box, caption, sizeof caption);
+        SendMessageA(GetDlgItem(search.box, 0x470), WM_GETTEXT, sizeof filter,
+                     reinterpret_cast<LPARAM>(filter));
+        return Answer(std::string(caption) + "\t" + filter);
+    }
     if (what == "count" && argc > 2) {
         Trees trees = FindTrees(main);
         HWND tree = std::string(argv[2]) == "left" ? trees.left : trees.right;

@@ -92,8 +92,9 @@ outline_is() { [ "$(outline)" == "$1" ]; }
 no_highlight() { ! probe rows left | grep -q '!' && ! probe rows right | grep -q '!'; }
 
 start_organizer
-not_busy() { [ "$(probe cursor)" != busy ]; }
-wait_for 20 not_busy
+# Both trees whole (the probe cannot read another process's cursor under Wine).
+loaded() { [ "$(probe count left)" == 6 ] && [ "$(probe count right)" == 6 ]; }
+wait_for 20 loaded || check "both stores loaded" "not loaded" "loaded"
 
 # A Favorites bookmark onto a Navigator folder: its first child; the shortcut stays.
 search=$(item left Search)
