@@ -450,25 +450,34 @@ TEST_F(EditingTest, NoStoreWriteWhileALoadRuns) {
     big += "</DL><p>\n";
     ASSERT_TRUE(WriteWholeFile(organizer_->navigatorPath(), big));
     HWND tree = Navigator();
+    HWND favorites = Favorites();
+    const std::vector<std::string> files = organizer_->folder().Names();
     Command(tree, Root(tree), IDM_REFRESH);
-    ASSERT_TRUE(PumpUntil([&] { return TreeView_GetChild(tree, TreeView_GetRoot(tree)) != nullptr; }));
-    ASSERT_TRUE(IsBusy());
-    HTREEITEM first = TreeView_GetChild(tree, Root(tree));
-    TreeView_SelectItem(tree, first);
+    // The loader raises the busy count before it reads; what follows runs without pumping, so
+    // no batch of the load comes in between and the load is still running throughout.
+    ASSERT_TRUE(PumpUntil([] { return IsBusy(); }));
+    HTREEITEM maps = ChildNamed(favorites, Root(favorites), "Maps");
+    ASSERT_NE(maps, nullptr);
+    TreeView_SelectItem(favorites, maps);
     {
         MessageBoxCatcher boxes(IDYES);
-        SendMessageA(tree, WM_KEYDOWN, VK_DELETE, 0);  // beeps
+        SendMessageA(favorites, WM_KEYDOWN, VK_DELETE, 0);  // beeps
+        app.currentItem = maps;
+        SendMessageA(favorites, WM_COMMAND, IDM_DELETE, 0);
         EXPECT_TRUE(boxes.boxes().empty());
     }
-    EXPECT_EQ(SendMessageA(tree, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(first)), 0);
-    EXPECT_EQ(TreeView_GetEditControl(tree), nullptr);
-    // A creation whose edit is refused leaves no unnamed item behind.
-    app.currentItem = Root(tree);
-    SendMessageA(tree, WM_COMMAND, IDM_NEW_FOLDER, 0);
+    EXPECT_EQ(SendMessageA(favorites, TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(maps)), 0);
+    EXPECT_EQ(TreeView_GetEditControl(favorites), nullptr);
+    app.currentItem = Root(favorites);
+    SendMessageA(favorites, WM_COMMAND, IDM_NEW_FOLDER, 0);
     EXPECT_EQ(app.newItem, nullptr);
+    EXPECT_TRUE(IsBusy());
     ASSERT_TRUE(organizer_->WaitUntilLoaded(60000));
     EXPECT_EQ(NavigatorBytes(), big);
-    EXPECT_EQ(ChildNamed(tree, Root(tree), ""), nullptr);
+    EXPECT_EQ(organizer_->folder().Names(), files);
+    EXPECT_EQ(ReadWholeFile(Store() + "\\Maps.url"), Shortcut("http://maps.example/"));
+    EXPECT_EQ(ChildNamed(favorites, Root(favorites), ""), nullptr);
+    EXPECT_NE(ChildNamed(favorites, Root(favorites), "Maps"), nullptr);
 }
 
 }  // namespace
