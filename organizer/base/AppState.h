@@ -57,6 +57,13 @@ struct AppState {
 
 extern AppState app;
 
+// The clipboard holds nothing (its item was deleted, pasted as a cut, or its tree reloaded).
+inline void ForgetClipboard() {
+    app.clipboardTree = nullptr;
+    app.clipboardItem = nullptr;
+    app.clipboardIsCut = 0;
+}
+
 inline bool IsBusy() { return InterlockedCompareExchange(&app.busyCount, 0, 0) != 0; }
 
 // Releases what the record owns (the context menu, the Send To bitmaps, the image list) and

@@ -91,9 +91,7 @@ void BuildContextMenu() {
 void UpdateContextMenu(HTREEITEM item, HWND tree) {
     int kind = GetNodeKind(tree, item);  // -1 for no item: no kind test holds
     if (app.clipboardItem && !IsClipboardItemAlive(app.clipboardItem, app.clipboardTree)) {
-        app.clipboardTree = nullptr;
-        app.clipboardItem = nullptr;
-        app.clipboardIsCut = 0;
+        ForgetClipboard();
     }
     if (!app.contextMenu) return;
 

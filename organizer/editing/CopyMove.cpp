@@ -75,12 +75,6 @@ void SetCutMark(HWND tree, HTREEITEM item, bool cut) {
     SendMessageA(tree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
-void ClearClipboard() {
-    app.clipboardTree = nullptr;
-    app.clipboardItem = nullptr;
-    app.clipboardIsCut = 0;
-}
-
 void ReportPath(int text, const std::string& path, int errorNumber) {
     std::string message = FormatText(text, path.c_str());
     showError(message.c_str(), errorNumber);
@@ -379,5 +373,5 @@ void PasteCommand(HWND tree) {
         TreeView_SelectItem(tree, pasted);
         TreeView_Expand(tree, target, TVE_EXPAND);
     }
-    if (cut) ClearClipboard();
+    if (cut) ForgetClipboard();
 }

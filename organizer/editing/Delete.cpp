@@ -29,9 +29,7 @@ void ClearClipboard() {
         data.stateMask = TVIS_CUT;
         SendMessageA(app.clipboardTree, TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&data));
     }
-    app.clipboardTree = nullptr;
-    app.clipboardItem = nullptr;
-    app.clipboardIsCut = 0;
+    ForgetClipboard();
 }
 
 bool ReportRemovalFailure(const std::string& path, int errorNumber) {

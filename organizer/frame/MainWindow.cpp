@@ -120,9 +120,7 @@ void Tree_OnDoubleClick(HWND tree) {
 void Tree_OnDeleteItem(HTREEITEM item) {
     if (!item) return;
     if (app.clipboardItem == item) {
-        app.clipboardItem = nullptr;
-        app.clipboardTree = nullptr;
-        app.clipboardIsCut = 0;
+        ForgetClipboard();
     }
     if (app.currentItem == item) app.currentItem = nullptr;
     if (app.newItem == item) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ErrorNumbers.h"
+#include "FileReplace.h"
 #include "FirefoxPlaces.h"
 #include "Unique.h"
 
@@ -16,13 +17,6 @@ namespace {
 
 StoreFileResult Failed(BrowserStoreError storeError, DWORD systemError) {
     return {storeError, ErrorNumberOf(systemError == ERROR_SUCCESS ? ERROR_GEN_FAILURE : systemError)};
-}
-
-std::string FolderOf(const std::string& path) {
-    std::string::size_type slash = path.find_last_of("\\/");
-    if (slash == std::string::npos) return ".";
-    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
-    return path.substr(0, slash);
 }
 
 struct CryptProvTraits {
@@ -137,53 +131,17 @@ bool CryptoApiMd5(std::string_view bytes, unsigned char (&digest)[16]) {
 
 StoreFileResult WriteStoreFile(const std::string& path,
                                const std::function<BrowserStoreError(const ByteOut&)>& produce) {
-    char temporary[MAX_PATH + 16] = "";
-    if (!GetTempFileNameA(FolderOf(path).c_str(), "tvl", 0, temporary)) {
-        return Failed(BrowserStoreError::kWriteFailed, GetLastError());
-    }
     BrowserStoreError produced = BrowserStoreError::kNone;
-    DWORD error = ERROR_SUCCESS;
-    {
-        UniqueFile file(CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) {
-            error = GetLastError();
-            produced = BrowserStoreError::kWriteFailed;
-        } else {
-            auto out = [&](std::string_view chunk) {
-                while (!chunk.empty()) {
-                    DWORD done = 0;
-                    if (!WriteFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()),
-                                   &done, nullptr) ||
-                        done == 0) {
-                        error = GetLastError() == ERROR_SUCCESS ? ERROR_WRITE_FAULT : GetLastError();
-                        return false;
-                    }
-                    chunk.remove_prefix(done);
-                }
-                return true;
-            };
+    const FileReplaced replaced =
+        ReplaceFileContent(path, INVALID_FILE_ATTRIBUTES, [&](const ByteOut& out) {
             produced = produce(out);
-            if (produced == BrowserStoreError::kNone && !FlushFileBuffers(file.get())) {
-                error = GetLastError();
-                produced = BrowserStoreError::kWriteFailed;
-            }
-            if (!CloseHandle(file.release()) && produced == BrowserStoreError::kNone) {
-                error = GetLastError();
-                produced = BrowserStoreError::kWriteFailed;
-            }
-        }
-    }
-    if (produced == BrowserStoreError::kNone) {
-        if (MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return {};
-        }
-        error = GetLastError();
-        produced = BrowserStoreError::kWriteFailed;
-    }
-    DeleteFileA(temporary);
-    if (error == ERROR_SUCCESS) return {produced, 0};
-    return Failed(produced, error);
+            return produced == BrowserStoreError::kNone;
+        });
+    if (replaced.ok) return {};
+    // A step of the write itself failed, or `produce` gave up with or without a system error.
+    if (produced == BrowserStoreError::kNone) produced = BrowserStoreError::kWriteFailed;
+    if (replaced.error == ERROR_SUCCESS) return {produced, 0};
+    return Failed(produced, replaced.error);
 }
 
 bool IsLockHeld(const std::string& lockPath) {

@@ -7,9 +7,9 @@
 #include "BookmarkPane.h"
 #include "ErrorNumbers.h"
 #include "FavoritesNames.h"
+#include "FileReplace.h"
 #include "NodeKind.h"
 #include "Nodes.h"
-#include "PathText.h"
 #include "ShortcutText.h"
 #include "Unique.h"
 
@@ -48,10 +48,9 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     return true;
 }
 
-// Writes and closes `file`, and with `flush` first has the system put it on the disk; false
-// with the first failure's error number.
-bool FinishFile(UniqueFile& file, const std::string& bytes, bool flush, int* errorNumber) {
-    bool ok = WriteAll(file.get(), bytes) && (!flush || FlushFileBuffers(file.get()));
+// Writes and closes `file`; false with the first failure's error number.
+bool FinishFile(UniqueFile& file, const std::string& bytes, int* errorNumber) {
+    bool ok = WriteAll(file.get(), bytes);
     if (!ok) *errorNumber = LastErrorNumber();
     if (!CloseHandle(file.release()) && ok) {
         ok = false;
@@ -177,7 +176,7 @@ bool CreateShortcutFile(int* errorNumber, const std::string& address, const std:
     }
     // A new file replaces nothing: checked writes and a checked close say whether it is
     // whole, without waiting for the disk once per bookmark of a large copy.
-    if (FinishFile(file, bytes, false, errorNumber)) return true;
+    if (FinishFile(file, bytes, errorNumber)) return true;
     // Half a shortcut is worse than none: it would show with a cut address.
     DeleteFileA(path.c_str());
     return false;
@@ -198,26 +197,10 @@ bool RewriteShortcutFile(int* errorNumber, const std::string& address, const std
         return Fail(errorNumber, kInvalidArgumentError);
     }
 
-    char temporary[MAX_PATH + 16] = "";
-    if (!GetTempFileNameA(FolderOfPath(path).c_str(), "tvl", 0, temporary)) {
-        return Fail(errorNumber, LastErrorNumber());
-    }
-    UniqueFile file(CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    bool ok = static_cast<bool>(file);
-    if (!ok) *errorNumber = LastErrorNumber();
-    // It replaces the old file: it must be on the disk whole before it does.
-    if (ok) ok = FinishFile(file, bytes, true, errorNumber);
-    if (ok) {
-        SetFileAttributesA(temporary, attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE |
-                                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
-        if (MoveFileExA(temporary, path.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return true;
-        }
-        *errorNumber = LastErrorNumber();
-    }
-    SetFileAttributesA(temporary, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(temporary);
-    return false;
+    // It replaces the old file: it is on the disk whole before it does.
+    const FileReplaced replaced = ReplaceFileContent(
+        path, attributes, [&](const ByteOut& out) { return out(bytes); });
+    if (replaced.ok) return true;
+    return Fail(errorNumber, ErrorNumberOf(replaced.error == ERROR_SUCCESS ? ERROR_WRITE_FAULT
+                                                                           : replaced.error));
 }

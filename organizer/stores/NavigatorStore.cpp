@@ -6,6 +6,7 @@
 
 #include "AppState.h"
 #include "ErrorNumbers.h"
+#include "FileReplace.h"
 #include "NavigatorWriter.h"
 #include "Nodes.h"
 #include "BookmarkPane.h"
@@ -13,19 +14,9 @@
 #include "Texts.h"
 #include "Unique.h"
 
-NavigatorFileCalls navigatorFileCalls = {WriteFile, FlushFileBuffers, CloseHandle, MoveFileExA};
-
 namespace {
 
 int LastErrorNumber() { return ErrorNumberOf(GetLastError()); }
-
-// The folder part of `path`, for the temporary file; "." when it has none.
-std::string FolderOf(const std::string& path) {
-    std::string::size_type slash = path.find_last_of("\\/");
-    if (slash == std::string::npos) return ".";
-    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
-    return path.substr(0, slash);
-}
 
 // Fails the way opening the store for writing would: a read-only, locked or missing-folder
 // store is reported before anything is written.
@@ -56,65 +47,14 @@ bool WriteNavigatorStoreFile(HWND tree, const char* path, const NavigatorEncodin
         return false;
     }
 
-    char temporary[MAX_PATH + 16] = "";
-    if (!GetTempFileNameA(FolderOf(path).c_str(), "tvl", 0, temporary)) {
-        *errorNumber = LastErrorNumber();
-        return false;
-    }
-
-    bool written = false;
-    DWORD error = ERROR_SUCCESS;
-    {
-        UniqueFile file(CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file) {
-            TreeSource source(tree);
-            auto out = [&](std::string_view bytes) {
-                while (!bytes.empty()) {
-                    DWORD done = 0;
-                    if (!navigatorFileCalls.writeFile(file.get(), bytes.data(),
-                                                      static_cast<DWORD>(bytes.size()), &done,
-                                                      nullptr) ||
-                        done == 0) {
-                        // Kept now: reading the tree on the way out may set another error.
-                        error = GetLastError() == ERROR_SUCCESS ? ERROR_WRITE_FAULT
-                                                                : GetLastError();
-                        return false;
-                    }
-                    bytes.remove_prefix(done);
-                }
-                return true;
-            };
-            written = WriteNavigatorFile(source, source.FirstChild(kNoNode), encoding, out);
-            if (written && !navigatorFileCalls.flushFileBuffers(file.get())) {
-                written = false;
-                error = GetLastError();
-            }
-            if (!navigatorFileCalls.closeHandle(file.release()) && written) {
-                written = false;
-                error = GetLastError();
-            }
-        } else {
-            error = GetLastError();
-        }
-    }
-
-    if (written) {
-        // Keep what the user set on the old file (hidden, archive) on the new one.
-        if (oldAttributes != INVALID_FILE_ATTRIBUTES) {
-            SetFileAttributesA(temporary, oldAttributes & (FILE_ATTRIBUTE_HIDDEN |
-                                                           FILE_ATTRIBUTE_ARCHIVE |
-                                                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
-        }
-        if (navigatorFileCalls.moveFileEx(temporary, path,
-                                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return true;
-        }
-        error = GetLastError();
-    }
-    SetFileAttributesA(temporary, FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(temporary);
-    *errorNumber = ErrorNumberOf(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
+    TreeSource source(tree);
+    const FileReplaced replaced =
+        ReplaceFileContent(path, oldAttributes, [&](const ByteOut& out) {
+            return WriteNavigatorFile(source, source.FirstChild(kNoNode), encoding, out);
+        });
+    if (replaced.ok) return true;
+    *errorNumber = ErrorNumberOf(replaced.error == ERROR_SUCCESS ? ERROR_WRITE_FAULT
+                                                                 : replaced.error);
     return false;
 }
 

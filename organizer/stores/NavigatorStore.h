@@ -29,12 +29,3 @@ bool WriteNavigatorStoreFile(HWND tree, const char* path, const NavigatorEncodin
 // locale.
 int SystemLegacyCodePage();
 
-// The file calls a save makes once its temporary file exists: the system's, which a test
-// replaces to make one step fail.
-struct NavigatorFileCalls {
-    BOOL(WINAPI* writeFile)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
-    BOOL(WINAPI* flushFileBuffers)(HANDLE);
-    BOOL(WINAPI* closeHandle)(HANDLE);
-    BOOL(WINAPI* moveFileEx)(LPCSTR, LPCSTR, DWORD);
-};
-extern NavigatorFileCalls navigatorFileCalls;

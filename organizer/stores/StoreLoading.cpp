@@ -579,9 +579,7 @@ LRESULT HandleLoadMessage(HWND tree, WPARAM, LPARAM lParam) {
 
 void RefreshStore(BookmarkPane* pane) {
     if (!pane) return;
-    app.clipboardTree = nullptr;
-    app.clipboardItem = nullptr;
-    app.clipboardIsCut = 0;
+    ForgetClipboard();
     TreeView_DeleteItem(pane->tree, TVI_ROOT);
     StartStoreLoad(pane);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AppState.h"
+#include "FileReplace.h"
 #include "MemTree.h"
 #include "NavigatorReader.h"
 #include "NavigatorStore.h"
@@ -192,27 +193,27 @@ TEST_F(NavigatorStoreTest, FailureAfterTheTemporaryFileExistsLeavesTheOldFileAnd
     Load(kStore);
     struct Case {
         const char* what;
-        void (*fail)(NavigatorFileCalls&);
+        void (*fail)(ReplaceFileCalls&);
         const char* reason;
     };
     const Case kCases[] = {
-        {"writing", [](NavigatorFileCalls& calls) { calls.writeFile = FailingWrite; },
+        {"writing", [](ReplaceFileCalls& calls) { calls.writeFile = FailingWrite; },
          "No space left on device"},
-        {"flushing", [](NavigatorFileCalls& calls) { calls.flushFileBuffers = FailingFlush; },
+        {"flushing", [](ReplaceFileCalls& calls) { calls.flushFileBuffers = FailingFlush; },
          "Input/output error"},
-        {"closing", [](NavigatorFileCalls& calls) { calls.closeHandle = FailingClose; },
+        {"closing", [](ReplaceFileCalls& calls) { calls.closeHandle = FailingClose; },
          "Input/output error"},
-        {"replacing", [](NavigatorFileCalls& calls) { calls.moveFileEx = FailingMove; },
+        {"replacing", [](ReplaceFileCalls& calls) { calls.moveFileEx = FailingMove; },
          "Resource busy"},
     };
-    const NavigatorFileCalls system = navigatorFileCalls;
+    const ReplaceFileCalls system = replaceFileCalls;
     for (const Case& c : kCases) {
         ASSERT_TRUE(WriteWholeFile(store, old));
         const std::vector<std::string> before = folder_.Names();
-        c.fail(navigatorFileCalls);
+        c.fail(replaceFileCalls);
         MessageBoxCatcher catcher;
         const bool saved = SaveNavigatorStore();
-        navigatorFileCalls = system;
+        replaceFileCalls = system;
         EXPECT_FALSE(saved) << c.what;
         EXPECT_EQ(ReadWholeFile(store), old) << c.what;
         EXPECT_EQ(folder_.Names(), before) << c.what << ": no temporary file left";
